@@ -1,0 +1,139 @@
+#include "calc/fpu.h"
+
+#include <cstring>
+
+#include "calc/errors.h"
+
+namespace calc {
+
+namespace {
+// x87 status word bits.
+constexpr std::uint16_t kInvalidFlag = 1u << 0;
+constexpr std::uint16_t kZeroDivideFlag = 1u << 2;
+constexpr std::uint16_t kOverflowFlag = 1u << 3;
+constexpr std::uint16_t kC2 = 1u << 10;
+
+// 64-bit significand, round to nearest, every exception masked.
+constexpr std::uint16_t kControlWord = 0x037F;
+// SSE: round to nearest, every exception masked, no flush-to-zero, no DAZ.
+constexpr std::uint32_t kMxcsr = 0x1F80;
+
+std::uint16_t StatusWord() {
+  std::uint16_t sw;
+  asm volatile("fnstsw %0" : "=m"(sw));
+  return sw;
+}
+
+Fault FaultOf(std::uint16_t status) {
+  if (status & kInvalidFlag) return Fault::kInvalid;
+  if (status & kZeroDivideFlag) return Fault::kZeroDivide;
+  if (status & kOverflowFlag) return Fault::kOverflow;
+  return Fault::kNone;
+}
+}  // namespace
+
+void ResetFloatingPointEnvironment() {
+  std::uint16_t cw = kControlWord;
+  std::uint32_t mxcsr = kMxcsr;
+  asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(cw), "m"(mxcsr));
+}
+
+Fault PendingFault() { return FaultOf(StatusWord()); }
+
+void RaiseFault(Fault fault) {
+  ResetFloatingPointEnvironment();
+  switch (fault) {
+    case Fault::kInvalid: throw EInvalidOp();
+    case Fault::kZeroDivide: throw EZeroDivide();
+    case Fault::kOverflow: throw EOverflow();
+    case Fault::kNone: break;
+  }
+  throw EInvalidOp();  // unreachable: callers pass a real fault
+}
+
+double StoreToDouble(long double value) {
+  double stored;
+  std::uint16_t status;
+  // fstp m64 rounds once, to nearest even, and sets the overflow flag itself
+  // when the value is beyond the double range.
+  asm volatile("fldt %2\n\tfstpl %0\n\tfnstsw %1" : "=m"(stored), "=m"(status) : "m"(value));
+  if (const Fault fault = FaultOf(status); fault != Fault::kNone) RaiseFault(fault);
+  return stored;
+}
+
+// The out-of-range answer (+0) is produced inside the assembly so that the
+// compiler never sees a constant it could fold into a later 0/0 without the
+// invalid flag that the division must raise.
+long double X87Sine(long double x) {
+  long double result;
+  asm volatile(
+      "fsin\n\t"
+      "fnstsw %%ax\n\t"
+      "testw $0x400, %%ax\n\t"
+      "jz 1f\n\t"
+      "fstp %%st(0)\n\t"
+      "fldz\n"
+      "1:"
+      : "=t"(result)
+      : "0"(x)
+      : "ax", "cc");
+  return result;
+}
+
+long double X87Cosine(long double x) {
+  long double result;
+  asm volatile(
+      "fcos\n\t"
+      "fnstsw %%ax\n\t"
+      "testw $0x400, %%ax\n\t"
+      "jz 1f\n\t"
+      "fstp %%st(0)\n\t"
+      "fldz\n"
+      "1:"
+      : "=t"(result)
+      : "0"(x)
+      : "ax", "cc");
+  return result;
+}
+static_assert(kC2 == 0x400, "the assembly above tests C2 by value");
+
+long double X87SquareRoot(long double x) {
+  long double result;
+  asm volatile("fsqrt" : "=t"(result) : "0"(x));
+  return result;
+}
+
+long double MakeExtended(std::uint64_t significand, int biased_exponent, bool negative) {
+  unsigned char bytes[sizeof(long double)] = {};
+  std::memcpy(bytes, &significand, 8);
+  const auto top = static_cast<std::uint16_t>((biased_exponent & 0x7FFF) | (negative ? 0x8000 : 0));
+  std::memcpy(bytes + 8, &top, 2);
+  long double x;
+  std::memcpy(&x, bytes, sizeof x);
+  return x;
+}
+
+std::uint64_t SignificandBits(long double x) {
+  std::uint64_t significand;
+  std::memcpy(&significand, &x, 8);
+  return significand;
+}
+
+int BiasedExponent(long double x) {
+  std::uint16_t top;
+  std::memcpy(&top, reinterpret_cast<const unsigned char*>(&x) + 8, 2);
+  return top & 0x7FFF;
+}
+
+long double Pi() { return MakeExtended(0xC90FDAA22168C235u, 0x4000); }
+
+FpuEnvironmentGuard::FpuEnvironmentGuard() {
+  // fnstenv also masks every x87 exception; they are masked anyway.
+  asm volatile("fnstenv %0\n\tstmxcsr %1" : "=m"(x87_), "=m"(mxcsr_));
+}
+
+FpuEnvironmentGuard::~FpuEnvironmentGuard() {
+  asm volatile("fldenv %0\n\tldmxcsr %1" : : "m"(x87_), "m"(mxcsr_));
+}
+
+}  // namespace calc

@@ -1,0 +1,34 @@
+// The text of a result: general format, 18 significant digits, at least four
+// exponent digits, the decimal separator of decimal_separator.h.
+//
+// The digits are those of the double's exact binary value carried to 18
+// places by 80-bit arithmetic, not the correctly rounded ones:
+//   k = floor(e * 19728 / 65536) + 1 for the binary exponent e;
+//   y = round_even(|v| scaled by 10^(18 - k))   (power_of_ten.h);
+//   if y >= 10^18: y = round_even(y / 10), k = k + 1.
+// So about one value in forty differs in the 18th digit from the correctly
+// rounded digits (77.872168 shows 77,872168000000002).
+//
+// Layout: fixed for -3 <= X <= 18 (X = k, |v| = 0.d1d2... * 10^X), else
+// scientific "d,dddE-0005" / "1E0018". Examples (separator ','):
+//   1 -> "1"   -1.5 -> "-1,5"   -0 -> "0"   0.1 -> "0,100000000000000006"
+//   1e18 -> "1E0018"   0.0001 -> "0,000100000000000000005"
+//   DBL_MAX -> "1,79769313486231571E0308"  DBL_TRUE_MIN -> "4,94065645841246544E-0324"
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace calc {
+
+// The formatter's digits apart from their presentation.
+struct DecimalDigits {
+  bool negative = false;        // false for zero and negative zero
+  std::string digits;           // '0'..'9', trailing zeros dropped; empty for zero
+  int exponent = 0;             // X: |v| = 0.d1d2... * 10^X
+};
+
+DecimalDigits FloatToDecimal(double value);
+std::u16string FormatResult(double value);
+
+}  // namespace calc

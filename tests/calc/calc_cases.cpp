@@ -1,0 +1,108 @@
+// calc-cases: runs Calculate through a fixture window on every line of the
+// conformance tables it is given (default: the repository's table) and
+// reports each line whose outcome differs from what the line expects.
+//
+// One JSON object per line:
+//   {"a": "7", "b": "0", "op": "/", "degrees": true, "sep": ",",
+//    "expect": {"info": "На ноль делить нельзя"}, "why": "..."}
+// op is a button caption; expect holds one of "result" (the result field's
+// text), "info" (the information message) or "error" (the error box's text,
+// full stop included). Each line starts from a fresh state with an empty
+// result field. Ends with "N passed, M failed"; exits 1 on any failure.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "calc/calculator.h"
+#include "calc/decimal_separator.h"
+#include "calc/errors.h"
+#include "calc/fpu.h"
+#include "fixture_window.h"
+
+namespace {
+
+using calc::FromUtf8;
+using calc::ToUtf8;
+
+const std::map<std::string, std::pair<calc::Operation, bool>>& OperationsByCaption() {
+  using calc::Operation;
+  static const std::map<std::string, std::pair<Operation, bool>> table = {
+      {"+", {Operation::kAdd, false}},        {"-", {Operation::kSubtract, false}},
+      {"*", {Operation::kMultiply, false}},   {"/", {Operation::kDivide, false}},
+      {"sin", {Operation::kSine, true}},      {"cos", {Operation::kCosine, true}},
+      {"tang", {Operation::kTangent, true}},  {"catang", {Operation::kCotangent, true}},
+      {"sqrt", {Operation::kSquareRoot, true}}, {"a^2", {Operation::kSquare, true}},
+      {"a^b", {Operation::kPower, false}},
+  };
+  return table;
+}
+
+// What the user saw: {"result": ...}, {"info": ...} or {"error": ...}.
+nlohmann::json Outcome(const nlohmann::json& line) {
+  const auto& op = OperationsByCaption().at(line.at("op").get<std::string>());
+  const std::string sep = line.value("sep", ",");
+  const std::u16string sep16 = FromUtf8(sep);
+  if (sep16.size() != 1) throw std::runtime_error("sep must be one character");
+  calc::SetDecimalSeparator(sep16.front());
+
+  calc::CalculatorState state;
+  state.OperationCode = static_cast<std::int32_t>(op.first);
+  state.UnaryMode = op.second;
+  calc::testing::FixtureWindow window;
+  window.a = FromUtf8(line.value("a", ""));
+  window.b = FromUtf8(line.value("b", ""));
+  window.degrees = line.value("degrees", true);
+  try {
+    calc::Calculate(state, window);
+  } catch (const calc::Exception& e) {
+    return {{"error", ToUtf8(calc::ErrorBoxText(e.Message()))}};
+  }
+  if (!window.messages.empty()) return {{"info", ToUtf8(window.messages.front())}};
+  return {{"result", ToUtf8(window.result)}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  calc::ResetFloatingPointEnvironment();
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) files.emplace_back(argv[i]);
+  if (files.empty()) files.emplace_back(PESKOLIN_DEFAULT_CASES);
+
+  int passed = 0, failed = 0;
+  for (const auto& file : files) {
+    std::ifstream in(file);
+    if (!in) {
+      std::cerr << file << ": cannot be read\n";
+      ++failed;
+      continue;
+    }
+    std::string text;
+    for (int number = 1; std::getline(in, text); ++number) {
+      if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+      try {
+        const auto line = nlohmann::json::parse(text);
+        const auto expected = line.at("expect");
+        const auto actual = Outcome(line);
+        if (actual == expected) {
+          ++passed;
+          continue;
+        }
+        ++failed;
+        std::cout << file << ":" << number << ": a=" << line.value("a", "").c_str()
+                  << " b=" << line.value("b", "") << " op=" << line.at("op").get<std::string>()
+                  << "\n  expected " << expected.dump() << "\n  got      " << actual.dump() << "\n";
+        if (line.contains("why")) std::cout << "  why: " << line["why"].get<std::string>() << "\n";
+      } catch (const std::exception& e) {
+        ++failed;
+        std::cout << file << ":" << number << ": bad line: " << e.what() << "\n";
+      }
+    }
+  }
+  std::cout << passed << " passed, " << failed << " failed\n";
+  return failed == 0 ? 0 : 1;
+}
