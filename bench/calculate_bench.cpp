@@ -1,0 +1,62 @@
+// Calculate end to end through a fixture window: conversion of both operand
+// texts, the operation, the store and the formatting, for each operation.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "calc/calculator.h"
+#include "calc/decimal_separator.h"
+#include "calc/fpu.h"
+
+namespace {
+
+class BenchWindow final : public calc::CalculatorWindow {
+ public:
+  std::u16string a, b, result;
+  std::u16string FieldAText() const override { return a; }
+  std::u16string FieldBText() const override { return b; }
+  bool DegreesTicked() const override { return true; }
+  void SetResultText(std::u16string_view text) override { result = text; }
+  void SetFieldBText(std::u16string_view text) override { b = text; }
+  void ShowInformation(std::u16string_view) override {}
+};
+
+struct Case {
+  calc::Operation operation;
+  bool unary;
+  const char16_t* a;
+  const char16_t* b;
+};
+
+constexpr Case kCases[] = {
+    {calc::Operation::kAdd, false, u"0,1", u"0,2"},
+    {calc::Operation::kSubtract, false, u"123,456", u"78,9"},
+    {calc::Operation::kMultiply, false, u"12345,6789", u"-0,000321"},
+    {calc::Operation::kDivide, false, u"1", u"3"},
+    {calc::Operation::kSine, true, u"30", u""},
+    {calc::Operation::kCosine, true, u"30", u""},
+    {calc::Operation::kTangent, true, u"30", u""},
+    {calc::Operation::kCotangent, true, u"30", u""},
+    {calc::Operation::kSquareRoot, true, u"2", u""},
+    {calc::Operation::kSquare, true, u"1,5E100", u""},
+    {calc::Operation::kPower, false, u"1,0001", u"1000"},
+};
+
+void BM_Calculate(benchmark::State& bench) {
+  calc::ResetFloatingPointEnvironment();
+  calc::SetDecimalSeparator(u',');
+  const Case& c = kCases[bench.range(0)];
+  calc::CalculatorState state;
+  BenchWindow window;
+  window.a = c.a;
+  window.b = c.b;
+  for (auto _ : bench) {
+    state.OperationCode = static_cast<std::int32_t>(c.operation);
+    state.UnaryMode = c.unary;
+    calc::Calculate(state, window);
+    benchmark::DoNotOptimize(window.result.data());
+  }
+}
+BENCHMARK(BM_Calculate)->DenseRange(0, std::size(kCases) - 1)->ArgName("operation");
+
+}  // namespace
