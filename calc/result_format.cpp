@@ -1,6 +1,125 @@
 #include "calc/result_format.h"
-// placeholder
+
+#include <cstdint>
+
+#include "calc/decimal_separator.h"
+#include "calc/fpu.h"
+#include "calc/power_of_ten.h"
+
 namespace calc {
-DecimalDigits FloatToDecimal(double) { return {}; }
-std::u16string FormatResult(double) { return u"?"; }
+
+namespace {
+
+constexpr int kDigits = 18;
+constexpr long double kTenToTheDigits = 1e18L;  // exact in 80 bits
+constexpr int kExponentBias = 16383;
+
+// frndint: to an integer by the current rounding, nearest with ties to even.
+long double RoundToInteger(long double x) {
+  long double result;
+  asm("frndint" : "=t"(result) : "0"(x));
+  return result;
 }
+
+// floor(e * 19728 / 65536) + 1. 19728 / 65536 is a little below log10(2), and
+// the shift is arithmetic, so the floor holds for negative e too. For e in
+// -1074..1023 this is the decimal exponent of 2^e, or one more than it where
+// 2^e lies just below a power of ten (e = -877 and e = -681), or one less
+// where 2^e lies just above one; the tests check every exponent.
+constexpr int EstimateDecimalExponent(int e) { return ((e * 19728) >> 16) + 1; }
+static_assert(EstimateDecimalExponent(0) == 1 && EstimateDecimalExponent(-1) == 0);
+static_assert(EstimateDecimalExponent(59) == 18 && EstimateDecimalExponent(-1074) == -323);
+
+// The one place the separator is written.
+void AppendSeparator(std::u16string& text) { text += DecimalSeparator(); }
+
+void AppendDigits(std::u16string& text, const std::string& digits, std::size_t from,
+                  std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) text += static_cast<char16_t>(digits[i]);
+}
+
+}  // namespace
+
+DecimalDigits FloatToDecimal(double value) {
+  DecimalDigits result;
+  if (value == 0) return result;  // 0 and -0 alike
+
+  // Scaling only rounds (and sets the inexact flag); keep even that inside.
+  const FpuEnvironmentGuard guard;
+  const long double v = value;  // exact
+  result.negative = v < 0;
+  const long double magnitude = result.negative ? -v : v;
+  const int e = BiasedExponent(magnitude) - kExponentBias;
+  int k = EstimateDecimalExponent(e);
+
+  long double y = RoundToInteger(ScaleByPowerOfTen(magnitude, kDigits - k));
+  if (y >= kTenToTheDigits) {
+    const long double tenth = y / 10.0L;
+    y = RoundToInteger(tenth);
+    ++k;
+  }
+
+  // y < 10^18 < 2^63: an exact integer conversion.
+  auto integer = static_cast<std::uint64_t>(y);
+  char buffer[kDigits];
+  for (int i = kDigits - 1; i >= 0; --i) {
+    buffer[i] = static_cast<char>('0' + integer % 10);
+    integer /= 10;
+  }
+  int length = kDigits;
+  while (length > 0 && buffer[length - 1] == '0') --length;
+  result.digits.assign(buffer, static_cast<std::size_t>(length));
+  result.exponent = k;
+  return result;
+}
+
+std::u16string FormatResult(double value) {
+  const DecimalDigits d = FloatToDecimal(value);
+  if (d.digits.empty()) return u"0";
+
+  std::u16string text;
+  text.reserve(32);
+  if (d.negative) text += u'-';
+  const int x = d.exponent;
+  const std::size_t count = d.digits.size();
+  if (x >= -3 && x <= kDigits) {
+    if (x <= 0) {
+      text += u'0';
+      AppendSeparator(text);
+      text.append(static_cast<std::size_t>(-x), u'0');
+      AppendDigits(text, d.digits, 0, count);
+    } else {
+      const auto whole = static_cast<std::size_t>(x);
+      AppendDigits(text, d.digits, 0, whole < count ? whole : count);
+      if (whole > count) text.append(whole - count, u'0');
+      if (count > whole) {
+        AppendSeparator(text);
+        AppendDigits(text, d.digits, whole, count);
+      }
+    }
+    return text;
+  }
+
+  AppendDigits(text, d.digits, 0, 1);
+  if (count > 1) {
+    AppendSeparator(text);
+    AppendDigits(text, d.digits, 1, count);
+  }
+  text += u'E';
+  int shown = x - 1;
+  if (shown < 0) {
+    text += u'-';
+    shown = -shown;
+  }
+  char exponent[8];
+  int n = 0;
+  do {
+    exponent[n++] = static_cast<char>('0' + shown % 10);
+    shown /= 10;
+  } while (shown != 0);
+  while (n < 4) exponent[n++] = '0';
+  while (n > 0) text += static_cast<char16_t>(exponent[--n]);
+  return text;
+}
+
+}  // namespace calc
