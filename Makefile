@@ -4,7 +4,7 @@ PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench asan sanitize fuzz clean
+.PHONY: all deps configure build run test bench asan sanitize fuzz package clean
 
 all: build
 
@@ -45,6 +45,12 @@ sanitize:
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@fuzz/run.sh $(FUZZ_SECONDS)
+
+# The Debian package, from the release build: build/release/peskolin_*.deb,
+# to install with `sudo apt install ./build/release/peskolin_*.deb`.
+package:
+	@$(MAKE) --no-print-directory build PRESET=release
+	cpack --config build/release/CPackConfig.cmake -B build/release
 
 clean:
 	rm -rf build
