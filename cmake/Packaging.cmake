@@ -49,10 +49,14 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PESKOLIN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://peskolin.example.org/)
-# dpkg-shlibdeps finds the Qt and C++ libraries the executable links; the SVG
-# icon engine is a Qt plug-in, loaded at run time, so it is named by hand.
+# dpkg-shlibdeps finds the Qt and C++ libraries the executable links, QtSvg
+# among them, since the window draws its pictures with QSvgRenderer. A Qt
+# plug-in loaded only at run time would have to be named here by hand; the
+# package test insists on libqt6svg6 either way.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# Qt's own Russian texts (standard buttons, the context menu of the fields),
+# loaded at start when present; without them those stay in English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 
 # `make package_source`: the tracked tree, without builds or version control.
 set(CPACK_SOURCE_GENERATOR TXZ)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree into a scratch directory and
 # checks what apt will see: the control fields, dependencies resolved for the
-# Qt libraries the executable links plus the SVG icon plug-in, and contents
-# that are exactly the installed tree under /usr, with a stripped executable.
+# Qt libraries the executable links (QtSvg among them), Qt's Russian texts
+# recommended, and contents that are exactly the installed tree under /usr,
+# with a stripped executable.
 #
 #   deb_package_test.sh <build dir> <scratch dir> <expected file list>
 set -euo pipefail
@@ -30,6 +31,9 @@ names=" $(sed -E 's/ *\([^)]*\)//g; s/,/ /g' <<<"$depends") "
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
   [[ "$names" == *" $lib "* ]] || fail "Depends lacks $lib"
 done
+
+[[ "$(dpkg-deb -f "$deb" Recommends)" == *qt6-translations-l10n* ]] ||
+  fail "Recommends lacks qt6-translations-l10n, Qt's Russian texts"
 
 diff -u <(grep -v '^#' "$expected" | sed 's:^:usr/:' | sort) \
         <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's:^\./::' | sort) ||
