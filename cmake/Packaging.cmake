@@ -33,13 +33,14 @@ set(CPACK_PACKAGE_VENDOR "The ПЕСКОЛИН developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "desktop calculator with 80-bit arithmetic and a Russian interface")
-set(CPACK_PACKAGE_DESCRIPTION
-    "ПЕСКОЛИН is a small desktop calculator with a Russian interface: two "
-    "operand fields, a result field, a digit pad, the four arithmetic "
-    "operations and an engineering block (sine, cosine, tangent, cotangent, "
-    "square root, square and integer power). Every operation computes in x87 "
-    "80-bit extended precision, rounds to a double and shows 18 significant "
-    "digits, so binary rounding stays visible.")
+# One string, its lines kept as the control file's continuation lines (a
+# list would reach the control file with its semicolons).
+set(CPACK_PACKAGE_DESCRIPTION "ПЕСКОЛИН is a small desktop calculator with a Russian interface: two
+operand fields, a result field, a digit pad, the four arithmetic operations
+and an engineering block (sine, cosine, tangent, cotangent, square root,
+square and integer power). Every operation computes in x87 80-bit extended
+precision, rounds to a double and shows 18 significant digits, so binary
+rounding stays visible.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -25,6 +25,8 @@ echo "built $(basename "$deb")"
 [[ "$(dpkg-deb -f "$deb" Package)" == peskolin ]] || fail "Package is not peskolin"
 [[ "$(dpkg-deb -f "$deb" Architecture)" == amd64 ]] || fail "Architecture is not amd64"
 [[ -n "$(dpkg-deb -f "$deb" Maintainer)" ]] || fail "no Maintainer"
+[[ "$(dpkg-deb -f "$deb" Description)" != *";"* ]] ||
+  fail "the Description has a CMake list's semicolons in it"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=" $(sed -E 's/ *\([^)]*\)//g; s/,/ /g' <<<"$depends") "
