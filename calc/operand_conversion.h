@@ -14,6 +14,11 @@
 //   With ',' as separator:  "12,5" -> 12.5   "," -> 0   "-," -> -0
 //                           " 1,5E2 " -> 150  "1E" -> 1
 //   rejected: "1.5" "" "-" "E5" "1,2,3" "3-" "5+3" "+-5" "1 000" "1e5000"
+//             "1E4999" (beyond 80 bits), "\t5", "5\u00A0" (not blanks)
+// Fraction zeros are mantissa digits too: "1," followed by 5000 zeros
+// overflows the accumulation and is rejected, while "0,000...1" with any
+// number of zeros gives 0 once the division passes 10^5120. Texts of any
+// length are read in one pass.
 //
 // Operand to integer accepts spaces, at most one sign, then decimal digits in
 // -2147483648..2147483647, or "$", "x", "X", "0x", "0X" and at most 8

@@ -4,8 +4,13 @@
 //   10^(512 * (|n| div 512)), each skipped when it is 1,
 // multiplied for n > 0 and divided for n < 0, in that order, each operation
 // rounded to the 64-bit significand. A division needing a third factor beyond
-// 10^4608 (|n| >= 5120) gives 0. The factor tables are generated exactly
+// 10^4608 (|n| >= 5120) gives 0 with the value's sign. A multiplication that
+// far (never needed: texts reach 10^4999, doubles 10^341) applies 10^4608
+// again until the power is used up. The factor tables are generated exactly
 // (tools/gen_pow10_tables.py) into pow10_tables.inc.
+//
+// Three roundings of three factors each within half a unit: the result is
+// within three units in the last place of the exact scaled value.
 //
 // The operand conversion and the result formatting share this scaling, so the
 // value shown for a text and the text shown for a value follow the same steps.

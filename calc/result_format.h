@@ -9,6 +9,14 @@
 // So about one value in forty differs in the 18th digit from the correctly
 // rounded digits (77.872168 shows 77,872168000000002).
 //
+// For every double k is at most one too low (then y >= 10^18 and the one
+// division by ten corrects it) or, in exactly two binades, one too high: the
+// doubles in [2^-877, 10^-264) and [2^-681, 10^-205) get y < 10^17, so their
+// 18 digits begin with '0' and 17 significant digits follow:
+//   2^-877 -> "0,99241610332960957E-0264"   (= 9,9241610332960957E-0265)
+//   2^-681 -> "0,99671949510975675E-0205"
+// The value shown is right; only the layout is unusual.
+//
 // Layout: fixed for -3 <= X <= 18 (X = k, |v| = 0.d1d2... * 10^X), else
 // scientific "d,dddE-0005" / "1E0018". Examples (separator ','):
 //   1 -> "1"   -1.5 -> "-1,5"   -0 -> "0"   0.1 -> "0,100000000000000006"
