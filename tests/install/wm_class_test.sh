@@ -39,8 +39,15 @@ unset WAYLAND_DISPLAY DESKTOP_STARTUP_ID XDG_ACTIVATION_TOKEN
 
 QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
-if ! window=$(timeout 60 xdotool search --sync --onlyvisible --pid "$app_pid" | head -n1) ||
-   [[ -z "$window" ]]; then
+# Wait for the window, but give up at once if the program has ended.
+window=
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n1 || true)
+  [[ -n "$window" ]] && break
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if [[ -z "$window" ]]; then
   echo "FAIL: no window of $program appeared" >&2
   cat "$work/app.log" >&2
   exit 1
