@@ -1,11 +1,153 @@
 #include "calc/integer_power.h"
-// placeholder
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
 #include "calc/fpu.h"
+#include "calc/integer_power_steps.h"
+
 namespace calc {
-double IntegerPowerPlain(double a, std::int32_t count) {
-  double r = 1;
-  for (std::int32_t i = 0; i < count; ++i) r = StoreToDouble(static_cast<long double>(a) * r);
+
+namespace {
+
+using power::Direction;
+using power::Stepper;
+using power::Steps;
+
+// The progress hook is asked after about this many steps of real work; a run
+// or a run attempt counts as kRunWork steps, however far it jumps.
+constexpr std::uint64_t kProgressInterval = std::uint64_t{1} << 20;
+constexpr std::uint64_t kRunWork = 64;
+// A run shorter than this costs more to find than its steps cost to take, so
+// the stepper then takes kShortRunPause steps before it looks again.
+constexpr std::uint64_t kMinUsefulRun = 256;
+constexpr std::uint64_t kShortRunPause = 4096;
+
+class Progress {
+ public:
+  explicit Progress(PowerProgress* hook) : hook_(hook) {}
+  void Add(std::uint64_t work) {
+    work_ += work;
+    if (work_ < kProgressInterval) return;
+    work_ = 0;
+    if (hook_ != nullptr && !hook_->Continue()) throw PowerCancelled{};
+  }
+
+ private:
+  PowerProgress* hook_;
+  std::uint64_t work_ = 0;
+};
+
+// The magnitude sequence of count steps (see integer_power_steps.h). It is
+// monotone, so one repeated value is a fixed point and decides the rest.
+double Magnitude(const Stepper& s, std::uint64_t count, Progress& progress, bool fast) {
+  double r = 1.0;
+  std::uint64_t remaining = count;
+  std::uint64_t pause = 0;  // single steps to take before the next run attempt
+  while (remaining > 0) {
+    if (s.runs && pause == 0) {
+      const power::Run run = power::TryRun(s, r, remaining);
+      if (run.fixed) return r;
+      progress.Add(kRunWork);
+      if (run.steps > 0) {
+        r = run.value;
+        remaining -= run.steps;
+      }
+      if (run.binade_limited) {
+        pause = 1;  // the next step crosses the binade boundary
+      } else if (run.steps == 0) {
+        pause = run.pause;
+      } else if (run.steps < kMinUsefulRun) {
+        pause = kShortRunPause;
+      }
+      continue;
+    }
+    std::uint64_t chunk = std::min<std::uint64_t>(remaining, power::kBlockSteps);
+    if (pause > 0) chunk = std::min(chunk, pause);
+    const int steps = static_cast<int>(chunk);
+    int taken = -1;
+    double previous = r;
+    if (fast && s.blocks) {
+      taken = power::FmaBlock(s, r, steps, previous);
+      if (taken == 0) {  // a midpoint right away: one exact step, then blocks again
+        r = power::FmaStep(s, r);
+        taken = 1;
+      }
+    }
+    if (taken < 0) {
+      for (int i = 0; i < steps; ++i) {
+        previous = r;
+        r = fast ? power::FmaStep(s, r) : power::X87Step(s, r);
+      }
+      taken = steps;
+    }
+    chunk = static_cast<std::uint64_t>(taken);
+    remaining -= chunk;
+    pause -= std::min(pause, chunk);
+    progress.Add(chunk);
+    if (r == previous) return r;
+  }
   return r;
 }
-double IntegerPower(double a, std::int32_t count, PowerProgress*) { return IntegerPowerPlain(a, count); }
+
+// A non-finite A (never produced by the operand conversion) is stepped on the
+// x87 with its own sign and payload; its sequence repeats within two steps.
+double NonFinitePower(double a, std::uint64_t count, Direction direction, Progress& progress) {
+  double r = 1.0;
+  double older = r;
+  double old = r;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    const double next = direction == Direction::kMultiply ? StoreToDouble(static_cast<long double>(a) * r)
+                                                          : StoreToDouble(static_cast<long double>(r) / a);
+    older = old;
+    old = r;
+    r = next;
+    if (i >= 1 && std::bit_cast<std::uint64_t>(r) == std::bit_cast<std::uint64_t>(older)) {
+      // Period 2 (or 1) from here: the parity of what is left decides.
+      return (count - 1 - i) % 2 == 0 ? r : old;
+    }
+    progress.Add(1);
+  }
+  return r;
 }
+
+}  // namespace
+
+double IntegerPowerPlain(double a, std::int32_t count) {
+  double r = 1.0;
+  if (count >= 0) {
+    for (std::int32_t i = 0; i < count; ++i) r = StoreToDouble(static_cast<long double>(a) * r);
+  } else {
+    const std::uint32_t steps = 0u - static_cast<std::uint32_t>(count);  // INT32_MIN: 2^31
+    for (std::uint32_t i = 0; i < steps; ++i) r = StoreToDouble(static_cast<long double>(r) / a);
+  }
+  return r;
+}
+
+double IntegerPower(double a, std::int32_t count, PowerProgress* progress) {
+  return power::IntegerPowerWith(a, count, progress, Steps::kFastest);
+}
+
+namespace power {
+
+double IntegerPowerWith(double a, std::int32_t count, PowerProgress* hook, Steps steps) {
+  if (count == 0) return 1.0;
+  // The plain loop's first store would raise a fault left pending before it.
+  if (const Fault pending = PendingFault(); pending != Fault::kNone) RaiseFault(pending);
+  const Direction direction = count > 0 ? Direction::kMultiply : Direction::kDivide;
+  const std::uint64_t n = count > 0 ? static_cast<std::uint64_t>(count)
+                                    : std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(count));
+  Progress progress(hook);
+  if (!std::isfinite(a)) return NonFinitePower(a, n, direction, progress);
+  const Stepper stepper(std::fabs(a), direction);
+  const bool fast = steps == Steps::kFastest && FastStepsAvailable();
+  const double magnitude = Magnitude(stepper, n, progress, fast);
+  // Each step multiplies the sign in: the result is negative for an odd count
+  // of a negative A (zeros included).
+  return std::signbit(a) && (n % 2 == 1) ? -magnitude : magnitude;
+}
+
+}  // namespace power
+
+}  // namespace calc
