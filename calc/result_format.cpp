@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "calc/decimal_separator.h"
-#include "calc/fpu.h"
+#include "calc/fpu.h"  // BiasedExponent
 #include "calc/power_of_ten.h"
 
 namespace calc {
@@ -44,8 +44,9 @@ DecimalDigits FloatToDecimal(double value) {
   DecimalDigits result;
   if (value == 0) return result;  // 0 and -0 alike
 
-  // Scaling only rounds (and sets the inexact flag); keep even that inside.
-  const FpuEnvironmentGuard guard;
+  // No guard is needed: a finite double scaled towards 10^17..10^18 can only
+  // be inexact, never overflow, underflow or be invalid (the tests check that
+  // no fault is left for every binade).
   const long double v = value;  // exact
   result.negative = v < 0;
   const long double magnitude = result.negative ? -v : v;

@@ -136,11 +136,17 @@ TEST_F(ResultFormatTest, BinadesWhereTheEstimateIsOneHighShowALeadingZero) {
   for (const auto& c : cases) EXPECT_EQ(Shown(c.value), c.text) << std::hexfloat << c.value;
 }
 
-TEST_F(ResultFormatTest, FormattingLeavesNoFlagBehind) {
-  for (double v : {DBL_MAX, DBL_TRUE_MIN, 0.1, -1e300}) {
-    (void)FormatResult(v);
-    EXPECT_EQ(PendingFault(), Fault::kNone);
+// Formatting runs without a guard of its own: it must raise nothing that a
+// later store could report, for any binade.
+TEST_F(ResultFormatTest, FormattingLeavesNoFaultFlagForAnyBinade) {
+  for (int e = -1074; e <= 1023; ++e) {
+    for (double v : {std::ldexp(1.0, e), -std::ldexp(1.0, e), std::nextafter(std::ldexp(1.0, e), 0.0)}) {
+      (void)FormatResult(v);
+      ASSERT_EQ(PendingFault(), Fault::kNone) << std::hexfloat << v;
+    }
   }
+  (void)FormatResult(DBL_MAX);
+  EXPECT_EQ(PendingFault(), Fault::kNone);
 }
 
 // ---- The exponent estimate and the 18 digits against an independent oracle.
