@@ -1,0 +1,45 @@
+#include "app/application.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <exception>
+
+#include "app/shell.h"
+#include "calc/decimal_separator.h"
+
+namespace app {
+
+void ReadDecimalSeparator() {
+  calc::SetDecimalSeparator(
+      calc::SeparatorFromLocaleText(QLocale::system().decimalPoint().toStdU16String()));
+}
+
+void LoadQtTranslations(QCoreApplication& application) {
+  auto* translator = new QTranslator(&application);
+  if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    ReportException(std::current_exception());
+    return false;
+  }
+}
+
+bool Application::event(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) ReadDecimalSeparator();
+  return QApplication::event(event);
+}
+
+}  // namespace app

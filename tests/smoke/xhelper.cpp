@@ -1,0 +1,192 @@
+// peskolin-xhelper: what the smoke tests need from the X server that xdotool
+// does not give in a locale-independent way. Window names are read and
+// printed as UTF-8 bytes whatever the test's locale.
+//
+//   peskolin-xhelper wait-name PID NAME TIMEOUT_MS   prints the window id of
+//       a mapped top-level window of PID named exactly NAME, once it exists
+//   peskolin-xhelper list PID                         "id<TAB>name" per mapped
+//       top-level window of PID
+//   peskolin-xhelper props WID                        key=value lines
+//   peskolin-xhelper close WID                        a WM_DELETE_WINDOW request
+//   peskolin-xhelper shot WID FILE.png                the window's pixels
+//
+// Exit code 0 on success, 1 on a timeout or a missing window, 2 on misuse.
+// Qt first: Xlib's macros (Status, None, Bool) would break its headers.
+#include <QImage>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+Display* display = nullptr;
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+Atom Intern(const char* name) { return XInternAtom(display, name, False); }
+
+std::vector<unsigned char> Property(Window window, Atom property, Atom* type = nullptr,
+                                    int* format = nullptr, unsigned long* items = nullptr) {
+  Atom actual_type = None;
+  int actual_format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned char> bytes;
+  if (XGetWindowProperty(display, window, property, 0, 1L << 24, False, AnyPropertyType,
+                         &actual_type, &actual_format, &count, &after, &data) == Success &&
+      data != nullptr) {
+    const std::size_t unit = actual_format == 32 ? sizeof(long) : static_cast<std::size_t>(actual_format / 8);
+    bytes.assign(data, data + count * unit);
+    XFree(data);
+  }
+  if (type) *type = actual_type;
+  if (format) *format = actual_format;
+  if (items) *items = count;
+  return bytes;
+}
+
+std::string StringProperty(Window window, const char* name) {
+  const auto bytes = Property(window, Intern(name));
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::optional<long> CardinalProperty(Window window, const char* name) {
+  int format = 0;
+  unsigned long items = 0;
+  const auto bytes = Property(window, Intern(name), nullptr, &format, &items);
+  if (format != 32 || items == 0) return std::nullopt;
+  long value = 0;
+  std::memcpy(&value, bytes.data(), sizeof value);
+  return value;
+}
+
+std::vector<Window> MappedWindowsOf(long pid) {
+  std::vector<Window> found;
+  Window root_return = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return found;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
+    if (attributes.map_state != IsViewable) continue;
+    if (CardinalProperty(children[i], "_NET_WM_PID") != pid) continue;
+    found.push_back(children[i]);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+Window ParseWindow(const char* text) { return static_cast<Window>(std::strtoul(text, nullptr, 0)); }
+
+int Props(Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  std::printf("name=%s\n", StringProperty(window, "_NET_WM_NAME").c_str());
+  std::printf("icon_name=%s\n", StringProperty(window, "_NET_WM_ICON_NAME").c_str());
+  const std::string wm_class = StringProperty(window, "WM_CLASS");
+  std::printf("class=%s\n", wm_class.c_str());  // instance, then class after the NUL
+  std::printf("class_name=%s\n", wm_class.size() > std::strlen(wm_class.c_str()) + 1
+                                      ? wm_class.c_str() + std::strlen(wm_class.c_str()) + 1
+                                      : "");
+  std::printf("geometry=%d %d %d %d\n", x, y, attributes.width, attributes.height);
+  // _NET_WM_ICON: width, height, pixels, repeated.
+  unsigned long items = 0;
+  int format = 0;
+  const auto icon = Property(window, Intern("_NET_WM_ICON"), nullptr, &format, &items);
+  std::string sizes;
+  const auto* longs = reinterpret_cast<const long*>(icon.data());
+  for (unsigned long at = 0; format == 32 && at + 2 <= items;) {
+    const long w = longs[at], h = longs[at + 1];
+    sizes += (sizes.empty() ? "" : " ") + std::to_string(w) + "x" + std::to_string(h);
+    at += 2 + static_cast<unsigned long>(w * h);
+  }
+  std::printf("icon_sizes=%s\n", sizes.c_str());
+  // _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+  const auto motif = Property(window, Intern("_MOTIF_WM_HINTS"), nullptr, &format, &items);
+  if (format == 32 && items >= 3) {
+    const auto* hints = reinterpret_cast<const long*>(motif.data());
+    std::printf("motif=%ld %ld %ld\n", hints[0], hints[1], hints[2]);
+  }
+  return 0;
+}
+
+int Close(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = Intern("WM_PROTOCOLS");
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(Intern("WM_DELETE_WINDOW"));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
+  return 0;
+}
+
+int Shot(Window window, const char* file) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return 1;
+  QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
+  for (int y = 0; y < attributes.height; ++y) {
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      picture.setPixel(x, y, 0xff000000u | static_cast<unsigned>(pixel & 0xffffffu));
+    }
+  }
+  XDestroyImage(image);
+  return picture.save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (argc < 3) return 2;
+  display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    std::fprintf(stderr, "peskolin-xhelper: cannot open the display\n");
+    return 1;
+  }
+  XSetErrorHandler(IgnoreErrors);
+  const std::string command = argv[1];
+  if (command == "list") {
+    for (const Window window : MappedWindowsOf(std::atol(argv[2]))) {
+      std::printf("0x%lx\t%s\n", window, StringProperty(window, "_NET_WM_NAME").c_str());
+    }
+    return 0;
+  }
+  if (command == "wait-name" && argc == 5) {
+    const long pid = std::atol(argv[2]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atol(argv[4]));
+    do {
+      for (const Window window : MappedWindowsOf(pid)) {
+        if (StringProperty(window, "_NET_WM_NAME") == argv[3]) {
+          std::printf("0x%lx\n", window);
+          return 0;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return 1;
+  }
+  if (command == "props") return Props(ParseWindow(argv[2]));
+  if (command == "close") return Close(ParseWindow(argv[2]));
+  if (command == "shot" && argc == 4) return Shot(ParseWindow(argv[2]), argv[3]);
+  return 2;
+}
