@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -122,16 +123,25 @@ class MessageWindow final : public QDialog {
   QPushButton* button_ = nullptr;
 };
 
+// Shows one window modally, then gives the activation back to the window
+// that had it: the message belongs to the application, not to a window, so
+// Qt would not, and without a window manager nobody else does.
+void Show(MessageWindow::Kind kind, std::u16string_view text) {
+  const QPointer<QWidget> was_active = QApplication::activeWindow();
+  {
+    MessageWindow window(kind, ToQString(text));
+    window.exec();
+  }
+  if (was_active != nullptr && was_active->isVisible()) {
+    was_active->activateWindow();
+    QApplication::setActiveWindow(was_active);
+  }
+}
+
 }  // namespace
 
-void ShowInformationMessage(std::u16string_view text) {
-  MessageWindow window(MessageWindow::Kind::kInformation, ToQString(text));
-  window.exec();
-}
+void ShowInformationMessage(std::u16string_view text) { Show(MessageWindow::Kind::kInformation, text); }
 
-void ShowErrorBox(std::u16string_view text) {
-  MessageWindow window(MessageWindow::Kind::kError, ToQString(text));
-  window.exec();
-}
+void ShowErrorBox(std::u16string_view text) { Show(MessageWindow::Kind::kError, text); }
 
 }  // namespace app

@@ -1,0 +1,227 @@
+// Commands and modes with real mouse and key events on the real window: the
+// operation buttons end to end, the engineering box, the two pictures and
+// the long a^b.
+#include <QCheckBox>
+#include <QCursor>
+
+#include "ui_test_support.h"
+
+using peskolin_test::Form;
+using peskolin_test::MessageCatcher;
+
+namespace {
+
+void Click(const Form& form, const char* name) { QTest::mouseClick(form.Find(name), Qt::LeftButton); }
+
+const char* const kEngineeringBlock[] = {"Button17", "Button18", "Button19", "Button20",
+                                         "Button21", "Button23", "Button1", "CheckBox2"};
+
+QStringList VisibleControls(const Form& form) {
+  QStringList names;
+  for (QWidget* control : form.Find("ClientArea")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (control->isVisible()) names << control->objectName();
+  }
+  names.sort();
+  return names;
+}
+
+}  // namespace
+
+class CommandsTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  // Whole operations: fields, degrees box, button; the result text, or the
+  // message shown (and then the result field stays empty).
+  void Operations_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<bool>("degrees");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("message");
+    const auto row = [](const char* name, const char* a, const char* b, bool degrees, const char* button,
+                        const char* result, const char* message) {
+      QTest::newRow(name) << QString::fromUtf8(a) << QString::fromUtf8(b) << degrees
+                          << QString::fromLatin1(button) << QString::fromUtf8(result) << QString::fromUtf8(message);
+    };
+    row("7 / 2", "7", "2", true, "Button15", "3,5", "");
+    row("0,1 + 0,2 shows the binary rounding", "0,1", "0,2", true, "Button12", "0,300000000000000044", "");
+    row("2 - 5", "2", "5", true, "Button13", "-3", "");
+    row("1,5 * 4", "1,5", "4", true, "Button14", "6", "");
+    row("a zero B refuses division alone", "7", "0", true, "Button12", "7", "");
+    row("sin 0", "0", "x", true, "Button17", "0", "");
+    row("cos 0 ignores B", "0", "not a number", false, "Button18", "1", "");
+    row("tang 0", "0", "", true, "Button19", "0", "");
+    row("sqrt 16", "16", "", true, "Button21", "4", "");
+    row("a^2 of 1,5", "1,5", "", true, "Button23", "2,25", "");
+    row("a^b 2^3", "2", "3", true, "Button1", "8", "");
+    row("a^b with count 0", "2", "0", true, "Button1", "1", "");
+    row("missing B", "7", "", true, "Button12", "", "не задан операнд");
+    row("missing A", "", "7", true, "Button1", "", "не задан операнд");
+    row("one-operand with A empty", "", "7", true, "Button21", "", "'' is not a valid floating point value.");
+    row("sqrt of a negative", "-4", "", true, "Button21", "", "Invalid floating point operation.");
+    row("catang 0", "0", "", false, "Button20", "", "Floating point division by zero.");
+    row("a^b with a fraction count", "2", "2,5", true, "Button1", "", "'2,5' is not a valid integer value.");
+    row("bad B named", "1", "1,2,3", true, "Button12", "", "'1,2,3' is not a valid floating point value.");
+    row("overflow", "1E300", "1E300", true, "Button14", "", "Floating point overflow.");
+  }
+  void Operations() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(bool, degrees);
+    QFETCH(QString, button);
+    QFETCH(QString, result);
+    QFETCH(QString, message);
+    Form form;
+    form.Find<QCheckBox>("CheckBox1")->click();
+    form.Find<QCheckBox>("CheckBox2")->setChecked(degrees);
+    form.Edit("Edit1")->setText(a);
+    form.Edit("Edit2")->setText(b);
+    MessageCatcher catcher;
+    QTest::mouseClick(form.window.findChild<QWidget*>(button), Qt::LeftButton);
+    QCOMPARE(form.Edit("Edit3")->text(), result);
+    QCOMPARE(catcher.Texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    // Computed from the fields as they are: the same press, the same outcome.
+    if (message.isEmpty()) {
+      QTest::mouseClick(form.window.findChild<QWidget*>(button), Qt::LeftButton);
+      QCOMPARE(form.Edit("Edit3")->text(), result);
+    }
+  }
+
+  // Division by zero: the refusal, then B and the result field are empty.
+  void DivisionByZeroEmptiesBAndResult() {
+    Form form;
+    form.Edit("Edit1")->setText(QStringLiteral("7"));
+    form.Edit("Edit2")->setText(QStringLiteral("-0"));
+    form.Edit("Edit3")->setText(QStringLiteral("old"));
+    MessageCatcher catcher;
+    Click(form, "Button15");
+    QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("На ноль делить нельзя")});
+    QCOMPARE(catcher.seen.front().object_name, QStringLiteral("InformationMessage"));
+    QVERIFY(form.Edit("Edit2")->text().isEmpty());
+    QVERIFY(form.Edit("Edit3")->text().isEmpty());
+  }
+
+  // The degrees box decides the angle unit when the button is pressed.
+  void DegreesBoxIsReadAtThePress() {
+    Form form;
+    form.Find<QCheckBox>("CheckBox1")->click();
+    form.Edit("Edit1")->setText(QStringLiteral("90"));
+    Click(form, "Button17");
+    QCOMPARE(form.Edit("Edit3")->text(), QStringLiteral("1"));
+    QTest::mouseClick(form.Find("CheckBox2"), Qt::LeftButton);
+    Click(form, "Button17");
+    QVERIFY(form.Edit("Edit3")->text().startsWith(QStringLiteral("0,89")));  // sin of 90 radians
+  }
+
+  // The engineering box shows exactly the eight and hides the same eight;
+  // Space on the focused box works like a click.
+  void EngineeringBoxShowsAndHidesTheBlock() {
+    Form form;
+    const QStringList at_start = VisibleControls(form);
+    for (const char* name : kEngineeringBlock) QVERIFY(!at_start.contains(QLatin1String(name)));
+    QTest::mouseClick(form.Find("CheckBox1"), Qt::LeftButton);
+    QStringList shown = at_start;
+    for (const char* name : kEngineeringBlock) shown << QLatin1String(name);
+    shown.sort();
+    QCOMPARE(VisibleControls(form), shown);
+    QCOMPARE(QApplication::focusWidget(), form.Find("CheckBox1"));
+    QTest::keyClick(form.Find("CheckBox1"), Qt::Key_Space);
+    QCOMPARE(VisibleControls(form), at_start);
+    QTest::keyClick(form.Find("CheckBox1"), Qt::Key_Space);
+    QCOMPARE(VisibleControls(form), shown);
+  }
+
+  // Unticking the degrees box, then hiding and showing the block, leaves it
+  // unticked.
+  void DegreesTickSurvivesHiding() {
+    Form form;
+    auto* engineering = form.Find<QCheckBox>("CheckBox1");
+    auto* degrees = form.Find<QCheckBox>("CheckBox2");
+    QTest::mouseClick(engineering, Qt::LeftButton);
+    QVERIFY(degrees->isChecked());
+    QTest::mouseClick(degrees, Qt::LeftButton);
+    QTest::mouseClick(engineering, Qt::LeftButton);
+    QTest::mouseClick(engineering, Qt::LeftButton);
+    QVERIFY(degrees->isVisible());
+    QVERIFY(!degrees->isChecked());
+  }
+
+  // The question mark: the about message, one line of credits; a double-click
+  // counts once; the focus stays where it was.
+  void HelpPicture() {
+    Form form;
+    form.Edit("Edit2")->setFocus();
+    {
+      MessageCatcher catcher;
+      Click(form, "Image1");
+      QCOMPARE(catcher.seen.size(), std::size_t{1});
+      const QString about = catcher.seen.front().text;
+      QCOMPARE(catcher.seen.front().object_name, QStringLiteral("InformationMessage"));
+      QVERIFY(about.contains(QStringLiteral("ПЕСКОЛИН")));
+      QVERIFY(!about.contains(QChar(u'\n')));
+    }
+    QCOMPARE(QApplication::focusWidget(), form.Edit("Edit2"));
+    {
+      MessageCatcher catcher;
+      QWidget* picture = form.Find("Image1");
+      QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(16, 16));
+      QTest::mouseRelease(picture, Qt::LeftButton, {}, QPoint(16, 16));
+      QTest::mouseDClick(picture, Qt::LeftButton, {}, QPoint(16, 16));
+      QCOMPARE(catcher.seen.size(), std::size_t{1});
+    }
+    {
+      MessageCatcher catcher;  // the right button does nothing
+      QTest::mouseClick(form.Find("Image1"), Qt::RightButton);
+      QVERIFY(catcher.seen.empty());
+    }
+  }
+
+  // The cross closes the window, but only when released inside it.
+  void ClosePicture() {
+    Form form;
+    QWidget* cross = form.Find("Image2");
+    QTest::mousePress(cross, Qt::LeftButton, {}, QPoint(16, 16));
+    QTest::mouseRelease(cross, Qt::LeftButton, {}, QPoint(60, 60));
+    QVERIFY(form.window.isVisible());
+    QTest::mouseClick(cross, Qt::LeftButton, {}, QPoint(16, 16));
+    QVERIFY(!form.window.isVisible());
+  }
+
+  // A long a^b: the busy cursor is up, events are processed (the window is
+  // painted), and a close request stops it without a result.
+  void LongPowerKeepsPaintingAndStopsOnClose() {
+    Form form;
+    form.Find<QCheckBox>("CheckBox1")->click();
+    form.Edit("Edit1")->setText(QStringLiteral("0,999999999"));
+    form.Edit("Edit2")->setText(QStringLiteral("2147483647"));
+    bool busy_cursor = false;
+    int paints = 0;
+    struct PaintCounter : QObject {
+      int* count;
+      explicit PaintCounter(int* c) : count(c) {}
+      bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++*count;
+        return false;
+      }
+    } counter(&paints);
+    form.Edit("Edit1")->installEventFilter(&counter);
+    QTimer::singleShot(30, [&] {
+      busy_cursor = QGuiApplication::overrideCursor() != nullptr &&
+                    QGuiApplication::overrideCursor()->shape() == Qt::BusyCursor;
+      paints = 0;
+      form.Edit("Edit1")->update();
+    });
+    QTimer::singleShot(200, [&] { form.window.close(); });
+    Click(form, "Button1");  // returns once the close has stopped the loop
+    QVERIFY(busy_cursor);
+    QVERIFY(paints > 0);
+    QVERIFY(!form.window.isVisible());
+    QVERIFY(form.Edit("Edit3")->text().isEmpty());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+  }
+};
+
+PESKOLIN_TEST_MAIN(CommandsTest)
+#include "commands_test.moc"
