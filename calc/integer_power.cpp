@@ -86,7 +86,9 @@ double Magnitude(const Stepper& s, std::uint64_t count, Progress& progress, bool
     remaining -= chunk;
     pause -= std::min(pause, chunk);
     progress.Add(chunk);
-    if (r == previous) return r;
+    // Compared as bits: an SSE comparison would take distinct subnormals
+    // for equal under denormals-are-zero.
+    if (std::bit_cast<std::uint64_t>(r) == std::bit_cast<std::uint64_t>(previous)) return r;
   }
   return r;
 }
