@@ -78,3 +78,82 @@ wait_exit() {
 prop() {  # prop WINDOW KEY
   "$XHELPER" props "$1" | sed -n "s/^$2=//p"
 }
+
+# Control centres in the window at 96 dpi (the stored layout, scale 1).
+declare -A centre=(
+  [Edit1]="112 48" [Edit2]="112 104" [Edit3]="112 160"
+  [Button2]="240 52" [Button3]="272 52" [Button4]="304 52"
+  [Button5]="240 76" [Button6]="272 76" [Button7]="304 76"
+  [Button8]="240 100" [Button9]="272 100" [Button10]="304 100"
+  [Button11]="240 124" [Button25]="288 124"
+  [Button12]="352 52" [Button13]="352 76" [Button14]="352 100" [Button15]="352 124"
+  [Button21]="396 100" [Button1]="416 124" [Button22]="272 160"
+  [CheckBox1]="240 24" [Image1]="408 16" [Image2]="440 16"
+)
+
+click() {  # click CONTROL: a real pointer motion and button press
+  local xy=(${centre[$1]})
+  xdotool mousemove --window "$main_window" "${xy[0]}" "${xy[1]}" click 1
+  sleep 0.15
+}
+
+type_text() {  # type_text TEXT: real key events into the focused control
+  printf '%s' "$1" | xdotool type --delay 30 --file -
+  sleep 0.15
+}
+
+key() {
+  xdotool key --delay 30 "$@"
+  sleep 0.15
+}
+
+# The clipboard's text, as another program sees it.
+clipboard() {
+  timeout 5 xclip -o -selection clipboard 2>/dev/null || true
+}
+
+# Offers TEXT on the clipboard from another program until the next copy.
+offer_clipboard() {
+  printf '%s' "$1" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
+  clipboard_pid=$!
+  sleep 0.2
+}
+withdraw_clipboard() {
+  [ -n "${clipboard_pid:-}" ] && kill "$clipboard_pid" 2>/dev/null || true
+  clipboard_pid=""
+}
+
+# The result field's text: selected and copied with the keyboard.
+result_text() {
+  click Edit3
+  key ctrl+a ctrl+c
+  clipboard
+}
+
+# Waits for a message window (titled "ПЕСКОЛИН"), copies its text with the
+# keyboard into $message_text, then presses Enter on it and waits until it
+# has gone.
+read_and_dismiss_message() {
+  local dialog
+  dialog=$("$XHELPER" wait-name "$app_pid" "ПЕСКОЛИН" 10000) || fail "no message window"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  sleep 0.2
+  # Click into the text (right of the icon), select it all, copy it; Enter
+  # still reaches OK.
+  xdotool mousemove --window "$dialog" 70 20 click 1
+  key ctrl+a ctrl+c
+  message_text=$(clipboard)
+  key Return
+  local waited=0
+  while "$XHELPER" list "$app_pid" | grep -q "$(printf '%s' "$dialog")"; do
+    sleep 0.05
+    waited=$((waited + 1))
+    [ "$waited" -lt 200 ] || fail "the message window did not close on Enter"
+  done
+  sleep 0.2
+}
+
+expect() {  # expect WHAT ACTUAL EXPECTED
+  [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"
+  echo "ok: $1 = '$3'"
+}

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# A long a^b (about two thousand million steps) in the real binary: the
+# window stays mapped and painted, and a close request from the window system
+# stops the loop and ends the program with exit code 0.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/smoke_lib.sh"
+
+start_x
+start_peskolin
+
+click CheckBox1
+for b in Button2 Button25 Button11 Button11 Button11 Button11 Button11 Button11 Button11 Button11 Button11; do
+  click "$b"
+done
+click Edit2
+type_text 2147483647
+click Button1
+sleep 0.5
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended by itself"
+"$XHELPER" shot "$main_window" "$ARTIFACTS/busy.png" || fail "no screenshot while busy"
+"$XHELPER" close "$main_window"
+wait_exit
+expect "exit code after a close request during a^b" "$exit_code" "0"
