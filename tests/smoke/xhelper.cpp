@@ -9,6 +9,10 @@
 //   peskolin-xhelper props WID                        key=value lines
 //   peskolin-xhelper close WID                        a WM_DELETE_WINDOW request
 //   peskolin-xhelper shot WID FILE.png                the window's pixels
+//   peskolin-xhelper wait-painted NAME TIMEOUT_MS     waits for a mapped
+//       top-level window named NAME whose pixels are painted (more than two
+//       colours), then prints "id nanoseconds" (CLOCK_REALTIME), for timing
+//       start-up from outside the program
 //
 // Exit code 0 on success, 1 on a timeout or a missing window, 2 on misuse.
 // Qt first: Xlib's macros (Status, None, Bool) would break its headers.
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <thread>
@@ -154,6 +159,57 @@ int Shot(Window window, const char* file) {
   return picture.save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
 }
 
+std::vector<Window> MappedNamed(const std::string& name) {
+  std::vector<Window> found;
+  Window root_return = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return found;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (StringProperty(children[i], "_NET_WM_NAME") == name) found.push_back(children[i]);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+bool Painted(Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return false;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) return false;
+  unsigned long colours[3];
+  int distinct = 0;
+  for (int y = 0; y < attributes.height && distinct < 3; y += 3) {
+    for (int x = 0; x < attributes.width && distinct < 3; x += 3) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      bool seen = false;
+      for (int i = 0; i < distinct; ++i) seen = seen || colours[i] == pixel;
+      if (!seen) colours[distinct++] = pixel;
+    }
+  }
+  XDestroyImage(image);
+  return distinct >= 3;
+}
+
+int WaitPainted(const std::string& name, long timeout_ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  do {
+    for (const Window window : MappedNamed(name)) {
+      if (Painted(window)) {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        std::printf("0x%lx %lld\n", window, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        return 0;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -185,6 +241,7 @@ int main(int argc, char* argv[]) {
     } while (std::chrono::steady_clock::now() < deadline);
     return 1;
   }
+  if (command == "wait-painted" && argc == 4) return WaitPainted(argv[2], std::atol(argv[3]));
   if (command == "props") return Props(ParseWindow(argv[2]));
   if (command == "close") return Close(ParseWindow(argv[2]));
   if (command == "shot" && argc == 4) return Shot(ParseWindow(argv[2]), argv[3]);
