@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -102,13 +103,20 @@ class MessageWindow final : public QDialog {
   // The text's own width when it fits in max_width, else max_width with the
   // lines wrapped; the height of all lines, or max_height and a scroll bar.
   void SizeText(int max_width, int max_height) {
-    QTextDocument* document = text_->document();
+    // Measured on a document of its own: the view's document is laid out
+    // to the view's current width, not to the text's.
+    QTextDocument measure;
+    measure.setDefaultFont(text_->font());
+    measure.setDocumentMargin(0);
+    QTextOption option = measure.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    measure.setDefaultTextOption(option);
+    measure.setPlainText(text_->toPlainText());
     max_width = std::max(max_width, 120);
-    document->setTextWidth(-1);
-    const int natural = static_cast<int>(std::ceil(document->idealWidth()));
+    const int natural = static_cast<int>(std::ceil(measure.idealWidth()));
     int width = std::min(natural, max_width);
-    document->setTextWidth(width);
-    int height = static_cast<int>(std::ceil(document->size().height()));
+    measure.setTextWidth(width);
+    int height = static_cast<int>(std::ceil(measure.size().height()));
     if (height > max_height) {
       height = max_height;
       text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -116,7 +124,8 @@ class MessageWindow final : public QDialog {
     } else {
       text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    text_->setFixedSize(width + 2, height + 1);
+    // A pixel each way for the caret the view reserves.
+    text_->setFixedSize(width + 2, height + 2);
   }
 
   QTextEdit* text_ = nullptr;

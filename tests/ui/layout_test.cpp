@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -281,6 +282,22 @@ class LayoutTest : public QObject {
     qInfo("window font %d px, text height %d, layout scale %.3f, pixel ratio %.2f",
           form.window.font().pixelSize(), height, scale, form.window.devicePixelRatioF());
     QVERIFY(form.Find("Button25")->font().bold());
+  }
+
+  // Hints: only the edits have one; shown 500 ms after the pointer rests,
+  // just below it.
+  void Hints() {
+    Form form;
+    for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+      QLineEdit* edit = form.Edit(name);
+      QCOMPARE(edit->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, edit), 500);
+      const QPoint at(20, 10);
+      QHelpEvent help(QEvent::ToolTip, at, edit->mapToGlobal(at));
+      QCoreApplication::sendEvent(edit, &help);
+      QTRY_VERIFY(QToolTip::isVisible());
+      QCOMPARE(QToolTip::text(), edit->toolTip());
+      QToolTip::hideText();
+    }
   }
 
   // What a screen reader reads from the result field: its name, its hint
