@@ -41,8 +41,8 @@ class Progress {
 
 // The magnitude sequence of count steps (see integer_power_steps.h). It is
 // monotone, so one repeated value is a fixed point and decides the rest.
-double Magnitude(const Stepper& s, std::uint64_t count, Progress& progress, bool fast) {
-  double r = 1.0;
+double Magnitude(const Stepper& s, double start, std::uint64_t count, Progress& progress, bool fast) {
+  double r = start;
   std::uint64_t remaining = count;
   std::uint64_t pause = 0;  // single steps to take before the next run attempt
   while (remaining > 0) {
@@ -57,7 +57,7 @@ double Magnitude(const Stepper& s, std::uint64_t count, Progress& progress, bool
       if (run.binade_limited) {
         pause = 1;  // the next step crosses the binade boundary
       } else if (run.steps == 0) {
-        pause = run.pause;
+        pause = std::max<std::uint64_t>(run.pause, 1);
       } else if (run.steps < kMinUsefulRun) {
         pause = kShortRunPause;
       }
@@ -144,10 +144,15 @@ double IntegerPowerWith(double a, std::int32_t count, PowerProgress* hook, Steps
   if (!std::isfinite(a)) return NonFinitePower(a, n, direction, progress);
   const Stepper stepper(std::fabs(a), direction);
   const bool fast = steps == Steps::kFastest && FastStepsAvailable();
-  const double magnitude = Magnitude(stepper, n, progress, fast);
+  const double magnitude = Magnitude(stepper, 1.0, n, progress, fast);
   // Each step multiplies the sign in: the result is negative for an odd count
   // of a negative A (zeros included).
   return std::signbit(a) && (n % 2 == 1) ? -magnitude : magnitude;
+}
+
+double Advance(const Stepper& s, double r, std::uint64_t count, PowerProgress* hook, Steps steps) {
+  Progress progress(hook);
+  return Magnitude(s, r, count, progress, steps == Steps::kFastest && FastStepsAvailable());
 }
 
 }  // namespace power

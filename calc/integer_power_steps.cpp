@@ -236,7 +236,11 @@ Run TryRun(const Stepper& s, double r, std::uint64_t limit) {
   Run run;
   const std::uint64_t r_bits = Bits(r);
   const int r_field = ExponentField(r_bits);
-  if (!s.runs || limit == 0 || r_field == 0 || r_field == 0x7FF) return run;
+  if (!s.runs || limit == 0) return run;
+  if (r_field == 0 || r_field == 0x7FF) {
+    run.pause = 4096;  // no runs among the subnormals
+    return run;
+  }
   const Int128 lowest = Int128{1} << 52;
   const Int128 m = static_cast<Int128>((r_bits & kFractionMask) | kHiddenBit);
   const Int128 k = s.run_k;
@@ -245,6 +249,13 @@ Run TryRun(const Stepper& s, double r, std::uint64_t limit) {
   const Int128 d = FloorDiv(2 * mk + beta, 2 * beta);  // nearest to M*K / beta
   const Int128 h = (mk - d * beta) * 4096;
   const Int128 w = 2047 * beta;
+  if (m + d < lowest + 1 || m + d > 2 * lowest - 1) {
+    // The step leaves the binade (from 1 with b < 1, for one): take it, then
+    // look again.
+    run.binade_limited = true;
+    run.pause = 1;
+    return run;
+  }
   if (h <= -w || h >= w) {
     // Near a midpoint: step until h has moved on, about 2*beta / (2^12*|D|).
     const Int128 drift = 4096 * std::max<Int128>(Abs(d), 1) * Abs(k);

@@ -87,6 +87,11 @@ Run TryRun(const Stepper& s, double r, std::uint64_t limit);
 // How the remaining single steps are taken.
 enum class Steps : std::uint8_t { kFastest, kX87Only };
 
+// count steps of the magnitude sequence from r (> 0, finite) instead of from
+// 1, with every shortcut: for tests that start where a sequence from 1 would
+// arrive only after too many plain steps.
+double Advance(const Stepper& s, double r, std::uint64_t count, PowerProgress* progress, Steps steps);
+
 // IntegerPower with the step engine chosen: kX87Only keeps the periods and
 // runs but takes every single step on the x87, as on a processor without FMA.
 double IntegerPowerWith(double a, std::int32_t count, PowerProgress* progress, Steps steps);

@@ -284,6 +284,51 @@ TEST_F(IntegerPowerTest, SubnormalTailsAndOverflowMatchThePlainLoop) {
   }
 }
 
+// b within 2^-20 of 1 (where runs are tried) reaches the subnormals or the
+// top binade from 1 only after some 10^9 steps; Advance starts the sequence
+// just before, and the plain steps from there are the oracle.
+TEST_F(IntegerPowerTest, NearOneSequencesMeetTheEndsOfTheRangeAsThePlainSteps) {
+  Operands random(kSeed + 6);
+  struct Row {
+    const char* why;
+    double b;
+    Direction direction;
+    double start;
+    std::uint64_t count;
+  };
+  const double slow = 1 - 0x1.3p-21;  // no run lasts
+  const double inverse = 1 + 0x1.3p-21;
+  const double tiny = 1 - 0x1p-53 * 4097;  // long runs
+  const Row rows[] = {
+      // About 4.3e7 steps from 1.5 * 2^-1019 to the fixed point near 2^-1054.
+      {"into the subnormals and down to their fixed point", slow, Direction::kMultiply, 0x1.8p-1019, 46'000'000},
+      {"dividing into the subnormals", inverse, Direction::kDivide, 0x1.8p-1019, 46'000'000},
+      {"through the top binade to overflow", inverse, Direction::kMultiply, 0x1.8p1019, 10'000'000},
+      {"dividing to overflow", slow, Direction::kDivide, 0x1.8p1019, 10'000'000},
+      // Runs of about 2048 units a step to 2^-1022, then the subnormals.
+      {"runs to the lowest normal binade's bottom and below", tiny, Direction::kMultiply, 0x1.000004p-1022,
+       3'000'000},
+      // Runs of about 8194 units a step to 2^1024, and the overflow.
+      {"runs through the top binade to overflow", 1 + 0x1p-52 * 4097, Direction::kMultiply, 0x1.fffffp1023,
+       3'000'000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    const Stepper s(row.b, row.direction);
+    EXPECT_TRUE(s.runs);
+    const std::uint64_t count = row.count - random.Below(row.count / 10);
+    const Outcome fast = Catch([&] { return power::Advance(s, row.start, count, nullptr, Steps::kFastest); });
+    const Outcome x87_steps = Catch([&] { return power::Advance(s, row.start, count, nullptr, Steps::kX87Only); });
+    const Outcome plain = Catch([&] {
+      double r = row.start;
+      for (std::uint64_t i = 0; i < count; ++i) r = power::X87Step(s, r);
+      return r;
+    });
+    EXPECT_EQ(fast, plain) << count;
+    EXPECT_EQ(x87_steps, plain) << count;
+  }
+}
+
 // 0,9999999999999999 and 1,0000000000000002 move r by one unit a step for
 // about 2^52 steps: in the binade [1/2, 1) A = 1 - 2^-53 takes M to M - 1
 // (the exact product is M - M*2^-53 with M*2^-53 in (1/2, 1), so both
