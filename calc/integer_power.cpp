@@ -23,6 +23,10 @@ constexpr std::uint64_t kRunWork = 64;
 // the stepper then takes kShortRunPause steps before it looks again.
 constexpr std::uint64_t kMinUsefulRun = 256;
 constexpr std::uint64_t kShortRunPause = 4096;
+// A block that keeps fewer steps than this (midpoints crowding) is followed
+// by kExactStreak single fast steps.
+constexpr int kShortBlock = 8;
+constexpr std::uint64_t kExactStreak = 32;
 
 class Progress {
  public:
@@ -44,7 +48,8 @@ class Progress {
 double Magnitude(const Stepper& s, double start, std::uint64_t count, Progress& progress, bool fast) {
   double r = start;
   std::uint64_t remaining = count;
-  std::uint64_t pause = 0;  // single steps to take before the next run attempt
+  std::uint64_t pause = 0;          // steps to take before the next run attempt
+  std::uint64_t exact_streak = 0;   // steps to take with FmaStep before the next block
   while (remaining > 0) {
     if (s.runs && pause == 0) {
       const power::Run run = power::TryRun(s, r, remaining);
@@ -68,19 +73,21 @@ double Magnitude(const Stepper& s, double start, std::uint64_t count, Progress& 
     const int steps = static_cast<int>(chunk);
     int taken = -1;
     double previous = r;
-    if (fast && s.blocks) {
+    if (fast && s.blocks && exact_streak == 0) {
       taken = power::FmaBlock(s, r, steps, previous);
-      if (taken == 0) {  // a midpoint right away: one exact step, then blocks again
-        r = power::FmaStep(s, r);
-        taken = 1;
-      }
+      // Midpoints close together (as where a run's step changes): a block
+      // would compute its whole chain for a step or two, so step exactly
+      // for a while.
+      if (taken >= 0 && taken < steps && taken < kShortBlock) exact_streak = kExactStreak;
+      if (taken == 0) taken = -1;
     }
     if (taken < 0) {
-      for (int i = 0; i < steps; ++i) {
+      taken = exact_streak > 0 ? static_cast<int>(std::min<std::uint64_t>(chunk, exact_streak)) : steps;
+      for (int i = 0; i < taken; ++i) {
         previous = r;
         r = fast ? power::FmaStep(s, r) : power::X87Step(s, r);
       }
-      taken = steps;
+      exact_streak -= std::min<std::uint64_t>(exact_streak, static_cast<std::uint64_t>(taken));
     }
     chunk = static_cast<std::uint64_t>(taken);
     remaining -= chunk;

@@ -51,12 +51,16 @@ double Unscaled(double x, int shift) {
 // quotient, rho = fma(-p, b, x) = x - p*b is exact likewise and P - p =
 // rho / b, so the band |P - p| >= u/2 - u*2^-12 reads v - |rho| <= v * 2^-11
 // with v = b * u/2: both sides exact, since v - |rho| is exact by Sterbenz
-// whenever |rho| >= v/2, and otherwise exceeds v/2 anyway.
+// whenever |rho| >= v/2, and otherwise exceeds v/2 anyway. (A quotient of two
+// doubles never sits exactly on a 64-bit tie, which would need 65 bits, so
+// there the edge of the band is never met.)
 //
 // x is r scaled to [1, 2): scaling by a power of two changes neither rounding
 // as long as the unscaled result is a normal double. p >= 2^-1021 keeps P
-// above 2^-1022, so the store rounds to 53 bits, not to the subnormal grid;
-// p < 2^1023 keeps the result finite. Outside, the x87 step decides.
+// above 2^-1022, so the store rounds to 53 bits, not to the subnormal grid
+// (p >= 2^-1022 would do, with care for P just below 2^-1022; one binade of
+// x87 steps costs little); p < 2^1023 keeps the result finite, and the x87
+// step raises the overflow in the top binade. Outside, the x87 step decides.
 constexpr double kMidpointBand = 0x1p-53 - 0x1p-64;  // (u/2 - u*2^-12) / 2^E
 constexpr int kLowestScaledField = kExponentBias - 900;
 constexpr int kHighestScaledField = kExponentBias + 900;
@@ -90,13 +94,14 @@ Stepper::Stepper(double magnitude, Direction dir) : b(magnitude), direction(dir)
     }
   }
   if (direction == Direction::kMultiply) {
-    // 64 steps by a factor within 2^14 stay inside the scaled range.
+    // Farther from 1 the values leave the block's range within a few steps.
     blocks = b >= 0x1p-14 && b <= 0x1p14;
   } else {
     // x + x*z misses the correctly rounded x / b by less than a unit while
-    // |z| <= 2^-10 (z carries a relative error of 2^-53), and rarely enough.
+    // |z| <= 2^-10 (z carries a relative error of 2^-53), and rarely enough
+    // for blocks to pay.
     blocks = b >= 1 - 0x1p-10 && b <= 1 + 0x1p-10;
-    div_z = (1.0 - b) / b;  // 1 - b is exact here
+    if (blocks) div_z = (1.0 - b) / b;  // 1 - b is exact here
   }
   div_b53 = b * 0x1p-53;
   div_b64 = b * 0x1p-64;
@@ -108,7 +113,7 @@ double X87Step(const Stepper& s, double r) {
 }
 
 bool FastStepsAvailable() {
-  static const bool fma = __builtin_cpu_supports("fma");
+  static const bool fma = __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma");
   std::uint32_t csr;
   asm volatile("stmxcsr %0" : "=m"(csr));
   // Rounding control (bits 13-14) to nearest, flush-to-zero (15) and
