@@ -113,7 +113,10 @@ double X87Step(const Stepper& s, double r) {
 }
 
 bool FastStepsAvailable() {
-  static const bool fma = __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma");
+  static const bool fma = [] {
+    __builtin_cpu_init();  // in case this runs before the constructors that would
+    return __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma");
+  }();
   std::uint32_t csr;
   asm volatile("stmxcsr %0" : "=m"(csr));
   // Rounding control (bits 13-14) to nearest, flush-to-zero (15) and
