@@ -61,40 +61,31 @@ double StoreToDouble(long double value) {
   return stored;
 }
 
-// The out-of-range answer (+0) is produced inside the assembly so that the
+// fsin and fcos leave an argument of magnitude 2^63 or more unreduced and set
+// C2; the answer is then +0. It is produced inside the assembly so that the
 // compiler never sees a constant it could fold into a later 0/0 without the
 // invalid flag that the division must raise.
+#define PESKOLIN_X87_REDUCING(instruction) \
+  instruction "\n\t"                        \
+  "fnstsw %%ax\n\t"                         \
+  "testw $0x400, %%ax\n\t"                  \
+  "jz 1f\n\t"                               \
+  "fstp %%st(0)\n\t"                        \
+  "fldz\n"                                  \
+  "1:"
+
 long double X87Sine(long double x) {
   long double result;
-  asm volatile(
-      "fsin\n\t"
-      "fnstsw %%ax\n\t"
-      "testw $0x400, %%ax\n\t"
-      "jz 1f\n\t"
-      "fstp %%st(0)\n\t"
-      "fldz\n"
-      "1:"
-      : "=t"(result)
-      : "0"(x)
-      : "ax", "cc");
+  asm volatile(PESKOLIN_X87_REDUCING("fsin") : "=t"(result) : "0"(x) : "ax", "cc");
   return result;
 }
 
 long double X87Cosine(long double x) {
   long double result;
-  asm volatile(
-      "fcos\n\t"
-      "fnstsw %%ax\n\t"
-      "testw $0x400, %%ax\n\t"
-      "jz 1f\n\t"
-      "fstp %%st(0)\n\t"
-      "fldz\n"
-      "1:"
-      : "=t"(result)
-      : "0"(x)
-      : "ax", "cc");
+  asm volatile(PESKOLIN_X87_REDUCING("fcos") : "=t"(result) : "0"(x) : "ax", "cc");
   return result;
 }
+#undef PESKOLIN_X87_REDUCING
 static_assert(kC2 == 0x400, "the assembly above tests C2 by value");
 
 long double X87SquareRoot(long double x) {
