@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -116,7 +117,10 @@ class TForm1::BusyCursorGuard {
  public:
   explicit BusyCursorGuard(TForm1& form) : form_(form) {}
   ~BusyCursorGuard() {
-    if (form_.busy_) QGuiApplication::restoreOverrideCursor();
+    if (form_.busy_) {
+      qApp->removeEventFilter(&form_);
+      QGuiApplication::restoreOverrideCursor();
+    }
     form_.busy_ = false;
   }
   BusyCursorGuard(const BusyCursorGuard&) = delete;
@@ -207,6 +211,9 @@ void TForm1::BuildControls() {
         break;
       case ControlKind::kEdit: {
         auto* edit = new QLineEdit(client_);
+        // No length limit: a paste is never cut short, and the pad can always
+        // append (QLineEdit would stop at 32767 characters).
+        edit->setMaxLength(std::numeric_limits<int>::max());
         edit->setFont(edit_font);
         edit->setToolTip(ToQString(layout.hint));
         edit->setStyle(hint_style_);
@@ -316,17 +323,52 @@ void TForm1::ShowInformation(std::u16string_view text) { shell_.ShowInformation(
 bool TForm1::ContinueLongOperation() {
   if (!busy_) {
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    qApp->installEventFilter(this);  // drops user input until the guard ends
     busy_ = true;
   }
-  // Paint and take close requests; keystrokes and clicks wait until the
-  // operation is over.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // Every event is processed, so the window paints and a close request from
+  // the window system arrives (Qt counts it as user input, so excluding user
+  // input here would hold it back until the loop had run to its end); the
+  // application-wide filter drops keystrokes and clicks meanwhile.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
   return !close_requested_;
 }
+
+namespace {
+// Input a busy window does not take: the keyboard, the mouse, touch, drops.
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
 
 // --- Events ------------------------------------------------------------------
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (busy_ && IsUserInput(event->type())) return true;
   if (auto* field = qobject_cast<QLineEdit*>(watched)) {
     if (event->type() == QEvent::ToolTip) {
       // Shown just below the pointer, gone after kHintHideMs.

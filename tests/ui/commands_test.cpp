@@ -213,8 +213,17 @@ class CommandsTest : public QObject {
       paints = 0;
       form.Edit("Edit1")->update();
     });
+    // Input that arrives meanwhile is not taken: neither a typed digit nor
+    // a click on reset reaches the window.
+    QTimer::singleShot(100, [&] {
+      QCoreApplication::postEvent(form.Edit("Edit1"),
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5"));
+      QTest::mouseClick(form.Find<QPushButton>("Button22"), Qt::LeftButton);
+    });
     QTimer::singleShot(200, [&] { form.window.close(); });
     Click(form, "Button1");  // returns once the close has stopped the loop
+    QCOMPARE(form.Edit("Edit1")->text(), QStringLiteral("0,999999999"));
+    QCOMPARE(form.Edit("Edit2")->text(), QStringLiteral("2147483647"));
     QVERIFY(busy_cursor);
     QVERIFY(paints > 0);
     QVERIFY(!form.window.isVisible());
