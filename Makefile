@@ -4,7 +4,7 @@ PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench asan sanitize fuzz package clean
+.PHONY: all deps configure build run test bench sanitize fuzz package clean
 
 all: build
 
@@ -27,15 +27,11 @@ bench:
 	@$(MAKE) --no-print-directory build PRESET=release
 	build/release/bench/peskolin-bench
 
-asan:
-	@$(MAKE) --no-print-directory test PRESET=asan
-
 # The engine and window tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (preset asan); long
-# random tests take a reduced workload there (PESKOLIN_REDUCED_WORKLOAD).
+# UndefinedBehaviorSanitizer (preset asan); the monkey test takes fewer
+# steps in that build.
 sanitize:
-	@PESKOLIN_REDUCED_WORKLOAD=1 \
-	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
+	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	  $(MAKE) --no-print-directory test PRESET=asan
