@@ -3,13 +3,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
+#include <QShowEvent>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -25,120 +27,163 @@ QString ToQString(std::u16string_view text) {
   return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
 }
 
-// One message window. Its text sits in a frameless read-only text view
-// rather than a label, because a label cannot wrap inside a long unbroken
-// run (a pasted operand of thousands of digits) and cannot scroll.
-class MessageWindow final : public QDialog {
- public:
-  enum class Kind { kInformation, kError };
+QRect AvailableGeometry(const QWidget& window) {
+  const QScreen* screen = window.screen();
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
 
-  MessageWindow(Kind kind, const QString& text)
+// A frameless read-only view of a plain text, sized to it: the text's own
+// width when it fits in max_width, else max_width with the lines wrapped at
+// word boundaries or, inside a run too long for a line, anywhere; the height
+// of all lines, or max_height and a vertical scroll bar (within max_width).
+// A label cannot wrap inside a run nor scroll, hence a text view.
+QTextEdit* NewTextView(QWidget* parent, const QString& text, int max_width, int max_height) {
+  auto* view = new QTextEdit(parent);
+  view->setObjectName(QStringLiteral("Text"));
+  view->setReadOnly(true);
+  view->setFrameShape(QFrame::NoFrame);
+  view->setFocusPolicy(Qt::ClickFocus);
+  view->setAutoFillBackground(false);
+  view->viewport()->setAutoFillBackground(false);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  view->setFont(QApplication::font("QMessageBoxLabel"));
+  view->document()->setDocumentMargin(0);
+  view->setPlainText(text);
+
+  // Measured on a document of its own: the view's document is laid out to
+  // the view's current width, not to the text's.
+  QTextDocument measure;
+  measure.setDefaultFont(view->font());
+  measure.setDocumentMargin(0);
+  QTextOption option = measure.defaultTextOption();
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  measure.setDefaultTextOption(option);
+  measure.setPlainText(text);
+  const auto height_at = [&measure](int width) {
+    measure.setTextWidth(width);
+    return static_cast<int>(std::ceil(measure.size().height()));
+  };
+  max_width = std::max(max_width, 120) - 2;  // the caret's pixels below are within it
+  int width = std::min(static_cast<int>(std::ceil(measure.idealWidth())), max_width);
+  int height = height_at(width);
+  if (height > max_height) {
+    const int bar = view->verticalScrollBar()->sizeHint().width();
+    width = std::min(width, max_width - bar);
+    height = max_height;
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    width += bar;
+  } else {
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
+  // A pixel each way for the caret the view reserves.
+  view->setFixedSize(width + 2, height + 2);
+  return view;
+}
+
+// The information message: a dialog of our own, because its button says
+// "OK" in every language and it has no icon.
+class InformationMessage final : public QDialog {
+ public:
+  explicit InformationMessage(const QString& text)
       : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                              Qt::WindowCloseButtonHint) {
-    setObjectName(kind == Kind::kError ? QStringLiteral("ErrorBox")
-                                       : QStringLiteral("InformationMessage"));
+    setObjectName(QStringLiteral("InformationMessage"));
     setWindowTitle(ToQString(kApplicationTitle));
     setWindowModality(Qt::ApplicationModal);
     setAccessibleName(ToQString(kApplicationTitle));
     setAccessibleDescription(text);
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-
-    auto* icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("Icon"));
-    int icon_width = 0;
-    if (kind == Kind::kError) {
-      const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-      icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)
-                          .pixmap(QSize(side, side), devicePixelRatioF()));
-      icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-      icon_width = side + 12;
-    } else {
-      icon->hide();
-    }
-
-    text_ = new QTextEdit(this);
-    text_->setObjectName(QStringLiteral("Text"));
-    text_->setReadOnly(true);
-    text_->setFrameShape(QFrame::NoFrame);
-    text_->setFocusPolicy(Qt::ClickFocus);
-    text_->setAutoFillBackground(false);
-    text_->viewport()->setAutoFillBackground(false);
-    text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    text_->setFont(QApplication::font("QMessageBoxLabel"));
-    text_->document()->setDocumentMargin(0);
-    text_->setPlainText(text);
-    text_->setAccessibleName(text);
-    SizeText(available.width() / 2 - icon_width - 40, available.height() * 2 / 3);
+    const QRect available = AvailableGeometry(*this);
+    QTextEdit* view = NewTextView(this, text, available.width() / 2 - 40, available.height() * 2 / 3);
+    view->setAccessibleName(text);
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setCenterButtons(true);
-    if (kind == Kind::kError) {
-      button_ = buttons->addButton(QDialogButtonBox::Ok);
-    } else {
-      // The information message's button says "OK" in every language.
-      button_ = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    }
-    button_->setObjectName(QStringLiteral("OK"));
-    button_->setDefault(true);
+    QPushButton* button = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    button->setObjectName(QStringLiteral("OK"));
+    button->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    row->addWidget(icon, 0, Qt::AlignTop);
-    row->addWidget(text_, 1);
     auto* column = new QVBoxLayout(this);
     column->setSizeConstraint(QLayout::SetFixedSize);
-    column->addLayout(row);
+    column->addWidget(view);
     column->addWidget(buttons);
-    button_->setFocus();
+    button->setFocus();
 
     adjustSize();
     move(available.center() - QPoint(width() / 2, height() / 2));
   }
+};
 
- private:
-  // The text's own width when it fits in max_width, else max_width with the
-  // lines wrapped; the height of all lines, or max_height and a scroll bar.
-  void SizeText(int max_width, int max_height) {
-    // Measured on a document of its own: the view's document is laid out
-    // to the view's current width, not to the text's.
-    QTextDocument measure;
-    measure.setDefaultFont(text_->font());
-    measure.setDocumentMargin(0);
-    QTextOption option = measure.defaultTextOption();
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    measure.setDefaultTextOption(option);
-    measure.setPlainText(text_->toPlainText());
-    max_width = std::max(max_width, 120);
-    const int natural = static_cast<int>(std::ceil(measure.idealWidth()));
-    int width = std::min(natural, max_width);
-    measure.setTextWidth(width);
-    int height = static_cast<int>(std::ceil(measure.size().height()));
-    if (height > max_height) {
-      height = max_height;
-      text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-      width += text_->verticalScrollBar()->sizeHint().width();
-    } else {
-      text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    // A pixel each way for the caret the view reserves.
-    text_->setFixedSize(width + 2, height + 2);
+// The error box: the toolkit's message box, as the user knows it from other
+// programs. Qt sizes it for ordinary texts; for a text that would make it
+// wider than half the screen (a long unbroken run: Qt widens the box up to
+// the whole screen, and the label still clips the run, because QLabel lays
+// its text out again at word boundaries whenever it is resized) or taller
+// than two thirds of it, a text view stands in for the box's label in the
+// label's cell, and the box keeps to half the screen's width.
+class ErrorBox final : public QMessageBox {
+ public:
+  explicit ErrorBox(const QString& text) : QMessageBox(nullptr) {
+    setObjectName(QStringLiteral("ErrorBox"));
+    setWindowTitle(ToQString(kApplicationTitle));
+    setWindowModality(Qt::ApplicationModal);
+    setIcon(QMessageBox::Critical);
+    setTextFormat(Qt::PlainText);  // before the text, so it is never read as markup
+    setText(text);
+    setStandardButtons(QMessageBox::Ok);
+    setDefaultButton(QMessageBox::Ok);
+    setEscapeButton(QMessageBox::Ok);
+    // Selectable whatever the style says: a click into the text, Ctrl+A and
+    // Ctrl+C copy the message, and Enter still reaches OK.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setAccessibleDescription(text);
   }
 
-  QTextEdit* text_ = nullptr;
-  QPushButton* button_ = nullptr;
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);  // Qt sizes and places the box here
+    if (!event->spontaneous()) KeepOnScreen();
+  }
+
+ private:
+  void KeepOnScreen() {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (label == nullptr || grid == nullptr) return;  // a layout we do not know: Qt's
+    const QRect available = AvailableGeometry(*this);
+    const int max_width = available.width() / 2;
+    const int max_text_height = available.height() * 2 / 3;
+    if (view_ == nullptr) {
+      if (width() <= max_width && label->height() <= max_text_height) return;
+      const int beside_text = width() - label->width();
+      int row = 0, column = 0, rows = 0, columns = 0;
+      grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+      view_ = NewTextView(this, text(), max_width - beside_text, max_text_height);
+      view_->setAccessibleName(QStringLiteral("Текст сообщения"));
+      label->hide();
+      grid->addWidget(view_, row, column, rows, columns);
+      view_->show();  // now, not when the event loop gets to it: it is measured below
+    }
+    grid->activate();
+    const QSize size = grid->totalMinimumSize();
+    setFixedSize(size);
+    move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+  }
+
+  QTextEdit* view_ = nullptr;
 };
 
 // Shows one window modally, then gives the activation back to the window
 // that had it: the message belongs to the application, not to a window, so
 // Qt would not, and without a window manager nobody else does.
-void Show(MessageWindow::Kind kind, std::u16string_view text) {
+template <typename Window>
+void Show(std::u16string_view text) {
   const QPointer<QWidget> was_active = QApplication::activeWindow();
   {
-    MessageWindow window(kind, ToQString(text));
+    Window window(ToQString(text));
     window.exec();
   }
   if (was_active != nullptr && was_active->isVisible()) {
@@ -149,8 +194,8 @@ void Show(MessageWindow::Kind kind, std::u16string_view text) {
 
 }  // namespace
 
-void ShowInformationMessage(std::u16string_view text) { Show(MessageWindow::Kind::kInformation, text); }
+void ShowInformationMessage(std::u16string_view text) { Show<InformationMessage>(text); }
 
-void ShowErrorBox(std::u16string_view text) { Show(MessageWindow::Kind::kError, text); }
+void ShowErrorBox(std::u16string_view text) { Show<ErrorBox>(text); }
 
 }  // namespace app

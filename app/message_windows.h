@@ -2,12 +2,13 @@
 // calculator's refusals and the about message) and the error box (an
 // exception that escaped a handler).
 //
-// Both are modal for the whole application, centred on the screen, titled
-// with the application title, and show their text as plain text: an error
-// message quotes whatever the user pasted, and "<b>x</b>" must appear as
-// those eight characters. Text wraps at word boundaries, or anywhere inside
-// a run too long for a line, to at most half the screen's width; a text taller
-// than two thirds of the screen scrolls inside the window.
+// Both are modal for the whole application, titled with the application
+// title, and show their text as plain text: an error message quotes whatever
+// the user pasted, and "<b>x</b>" must appear as those eight characters. Both
+// stay on the screen for the longest text a field can hold (32767
+// characters): at most half the screen wide, wrapped at word boundaries or
+// anywhere inside a run too long for a line, and scrolling once the text is
+// taller than two thirds of the screen.
 #pragma once
 
 #include <string_view>
@@ -18,13 +19,17 @@ namespace app {
 // of the program's icon. The main window's caption adds " v2.0".
 inline constexpr std::u16string_view kApplicationTitle = u"ПЕСКОЛИН";
 
-// No icon, the text unchanged, one "OK" button that is both the default and
-// the cancel button. Returns when the user has closed it.
+// A small dialog of our own, centred on the screen: no icon, the text
+// unchanged, one "OK" button (the same in every language) that is both the
+// default and the cancel button. Returns when the user has closed it.
 void ShowInformationMessage(std::u16string_view text);
 
-// The critical icon and one OK button (in the user's language); the text is
-// shown as given: the caller adds the full stop (calc::ErrorBoxText).
-// Returns when the user has closed it.
+// The toolkit's message box (a QMessageBox named "ErrorBox", owned by the
+// application): the critical icon and one OK button in the user's language;
+// the text is shown as given, the caller adds the full stop
+// (calc::ErrorBoxText), and QMessageBox::text() returns it whole even when a
+// text view stands in for the box's label. Returns when the user has closed
+// it.
 void ShowErrorBox(std::u16string_view text);
 
 }  // namespace app

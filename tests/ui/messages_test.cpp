@@ -1,7 +1,13 @@
 // The two message windows: title, text, icon, buttons, the ways to close
 // them, plain text, and size limits for the longest texts a field can hold.
+#include <QClipboard>
 #include <QDialog>
+#include <QGridLayout>
+#include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
+
+#include <functional>
 
 #include "app/message_windows.h"
 #include "calc/errors.h"
@@ -13,6 +19,102 @@ using peskolin_test::SeenMessage;
 namespace {
 
 std::u16string U(const QString& text) { return text.toStdU16String(); }
+
+// The error box's message for an operand text, as the shell shows it.
+std::u16string InvalidOperandBox(const QString& operand) {
+  return calc::ErrorBoxText(calc::InvalidFloatText(U(operand)).Message());
+}
+
+// Where the keyboard sends a key in the open box.
+QWidget* Focused(QMessageBox& open) { return open.focusWidget() != nullptr ? open.focusWidget() : &open; }
+
+// What an error box was, read from the QMessageBox while it was open.
+struct SeenBox {
+  QString object_name;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  bool icon_pixmap = false;
+  QMessageBox::StandardButtons buttons;
+  int button_count = 0;
+  bool ok_is_default = false;
+  bool ok_is_escape = false;
+  Qt::TextFormat format = Qt::AutoText;
+  Qt::WindowModality modality = Qt::NonModal;
+  bool owned_by_application = false;
+  QRect frame;
+  QRect ok_button;  // in the box's coordinates
+  bool ok_visible = false;
+  // What is on the screen: the box's label, or the text view standing in
+  // for it, never both.
+  bool label_shown = false;
+  QString shown_text;  // the label's selection of all its text, or the view's text
+  bool view_shown = false;
+  bool view_wraps_within = false;  // no line wider than the view
+  int view_scroll_range = 0;
+  QRect text_area;  // where the label or the view is, in the box's coordinates
+};
+
+// Shows the error box with `text`, reads it once it is open, then runs
+// `close` on it (a key to the focused control by default). Returns what was
+// seen; `seen` counts the boxes.
+struct BoxCatcher {
+  int seen = 0;
+  SeenBox box;
+  std::function<void(QMessageBox&)> close = [](QMessageBox& open) { QTest::keyClick(Focused(open), Qt::Key_Return); };
+
+  void Show(std::u16string_view text) {
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [this] {
+      auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (open == nullptr || !open->isVisible() || seen > 0) return;
+      ++seen;
+      Read(*open);
+      close(*open);
+    });
+    timer.start(5);
+    app::ShowErrorBox(text);  // returns only once closed
+  }
+
+ private:
+  void Read(QMessageBox& open) {
+    box.object_name = open.objectName();
+    box.title = open.windowTitle();
+    box.text = open.text();
+    box.icon = open.icon();
+    box.icon_pixmap = !open.iconPixmap().isNull();
+    box.buttons = open.standardButtons();
+    box.button_count = static_cast<int>(open.buttons().size());
+    QAbstractButton* ok = open.button(QMessageBox::Ok);
+    box.ok_is_default = ok != nullptr && open.defaultButton() == ok;
+    box.ok_is_escape = ok != nullptr && open.escapeButton() == ok;
+    if (ok != nullptr) {
+      box.ok_visible = ok->isVisible();
+      box.ok_button = QRect(ok->mapTo(&open, QPoint(0, 0)), ok->size());
+    }
+    box.format = open.textFormat();
+    box.modality = open.windowModality();
+    box.owned_by_application = open.parentWidget() == nullptr;
+    box.frame = open.frameGeometry();
+    auto* label = open.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    box.label_shown = label != nullptr && label->isVisible();
+    if (box.label_shown) {
+      // What the label displays, read back as characters: markup would
+      // have been rendered and so lost.
+      label->setSelection(0, static_cast<int>(label->text().size()));
+      box.shown_text = label->selectedText();
+      box.text_area = QRect(label->mapTo(&open, QPoint(0, 0)), label->size());
+    }
+    auto* view = open.findChild<QTextEdit*>(QStringLiteral("Text"));
+    box.view_shown = view != nullptr && view->isVisible();
+    if (box.view_shown) {
+      box.shown_text = view->toPlainText();
+      box.view_wraps_within = view->document()->idealWidth() <= view->viewport()->width();
+      box.view_scroll_range = view->verticalScrollBar()->maximum();
+      box.text_area = QRect(view->mapTo(&open, QPoint(0, 0)), view->size());
+    }
+  }
+};
 
 }  // namespace
 
@@ -68,22 +170,85 @@ class MessagesTest : public QObject {
     }
   }
 
+  // The toolkit's message box with the stop icon and one OK button, owned by
+  // the application, and the text whole through QMessageBox::text().
   void ErrorBox() {
-    MessageCatcher catcher;
-    app::ShowErrorBox(calc::ErrorBoxText(calc::kInvalidOpMessage));
-    QCOMPARE(catcher.seen.size(), std::size_t{1});
-    const SeenMessage& seen = catcher.seen.front();
+    BoxCatcher catcher;
+    catcher.Show(calc::ErrorBoxText(calc::kInvalidOpMessage));
+    QCOMPARE(catcher.seen, 1);
+    const SeenBox& seen = catcher.box;
     QCOMPARE(seen.object_name, QStringLiteral("ErrorBox"));
     QCOMPARE(seen.title, QStringLiteral("ПЕСКОЛИН"));
     QCOMPARE(seen.text, QStringLiteral("Invalid floating point operation."));
-    QVERIFY(seen.icon_shown);
-    QCOMPARE(seen.buttons.size(), 1);
-    QVERIFY(seen.modal);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QVERIFY(seen.icon_pixmap);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(seen.button_count, 1);
+    QVERIFY(seen.ok_is_default);
+    QVERIFY(seen.ok_is_escape);
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QVERIFY(seen.owned_by_application);
+    // An ordinary message is the box's own label.
+    QVERIFY(seen.label_shown);
+    QVERIFY(!seen.view_shown);
+    QCOMPARE(seen.shown_text, seen.text);
+  }
+
+  // Enter, keypad Enter, Esc and Space on OK close it; so do a click on OK,
+  // the close box, and Enter after a click into the text.
+  void ErrorBoxCloses_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+    QTest::newRow("Space on OK") << int(Qt::Key_Space);
+    QTest::newRow("click on OK") << 1;
+    QTest::newRow("close box") << 2;
+    QTest::newRow("Enter in the text") << 3;
+  }
+  void ErrorBoxCloses() {
+    QFETCH(int, way);
+    BoxCatcher catcher;
+    catcher.close = [way](QMessageBox& open) {
+      auto* label = open.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      switch (way) {
+        case 1: QTest::mouseClick(open.button(QMessageBox::Ok), Qt::LeftButton); break;
+        case 2: open.close(); break;  // what the window manager's close box asks for
+        case 3:
+          QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
+          QTest::keyClick(Focused(open), Qt::Key_Return);
+          break;
+        default: QTest::keyClick(Focused(open), static_cast<Qt::Key>(way));
+      }
+    };
+    catcher.Show(u"Floating point overflow.");  // returns only once closed
+    QCOMPARE(catcher.seen, 1);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+
+  // The message can be copied as it is: a click into it, Ctrl+A, Ctrl+C.
+  void ErrorBoxTextCopies() {
+    QGuiApplication::clipboard()->clear();
+    BoxCatcher catcher;
+    QString focused;
+    catcher.close = [&focused](QMessageBox& open) {
+      auto* label = open.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
+      focused = open.focusWidget() != nullptr ? open.focusWidget()->objectName() : QString();
+      QTest::keyClick(Focused(open), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(Focused(open), Qt::Key_C, Qt::ControlModifier);
+      QTest::keyClick(Focused(open), Qt::Key_Return);
+    };
+    catcher.Show(u"'1,5x' is not a valid floating point value.");
+    QCOMPARE(focused, QStringLiteral("qt_msgbox_label"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("'1,5x' is not a valid floating point value."));
   }
 
   // Markup a user pasted is shown as the characters it is made of.
   void PlainTextAlways_data() {
     QTest::addColumn<QString>("operand");
+    QTest::newRow("bold and image") << QStringLiteral("<b>x</b><img src=x>");
     QTest::newRow("bold") << QStringLiteral("<b>x</b>");
     QTest::newRow("image") << QStringLiteral("<img src=\"file:///etc/passwd\">");
     QTest::newRow("entity") << QStringLiteral("&amp;&lt;");
@@ -91,33 +256,89 @@ class MessagesTest : public QObject {
   }
   void PlainTextAlways() {
     QFETCH(QString, operand);
-    MessageCatcher catcher;
-    app::ShowErrorBox(calc::ErrorBoxText(calc::InvalidFloatText(U(operand)).Message()));
-    QCOMPARE(catcher.seen.front().text, QStringLiteral("'%1' is not a valid floating point value.").arg(operand));
+    const QString expected = QStringLiteral("'%1' is not a valid floating point value.").arg(operand);
+    BoxCatcher catcher;
+    catcher.Show(InvalidOperandBox(operand));
+    QCOMPARE(catcher.box.format, Qt::PlainText);
+    QCOMPARE(catcher.box.text, expected);
+    QCOMPARE(catcher.box.shown_text, expected);
+    // The information message too.
+    MessageCatcher information;
+    app::ShowInformationMessage(U(operand));
+    QCOMPARE(information.seen.front().text, operand);
   }
 
   // The longest text a field holds (32767 characters), with and without
-  // blanks: the box wraps it and stays on the screen with its button.
+  // blanks, and a shorter text of words: the box wraps it, never wider than
+  // half the screen nor a line wider than its view, scrolls once it is
+  // taller than two thirds of the screen, and stays on the screen with its
+  // button.
   void LongTextsStayOnScreen_data() {
     QTest::addColumn<QString>("operand");
-    QTest::newRow("one unbroken run") << QString(32767, QChar(u'9'));
-    QTest::newRow("words") << QStringLiteral("12345 ").repeated(5461);
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("one unbroken run") << QString(32767, QChar(u'9')) << true;
+    QTest::newRow("words") << QStringLiteral("12345 ").repeated(5461) << true;
+    QTest::newRow("5000 characters of words")
+        << QStringLiteral("12345 ").repeated(833) + QStringLiteral("12") << true;
+    QTest::newRow("a run longer than a line") << QString(200, QChar(u'7')) << false;
   }
   void LongTextsStayOnScreen() {
     QFETCH(QString, operand);
-    MessageCatcher catcher;
-    app::ShowErrorBox(calc::ErrorBoxText(calc::InvalidFloatText(U(operand)).Message()));
+    QFETCH(bool, scrolls);
+    BoxCatcher catcher;
+    catcher.Show(InvalidOperandBox(operand));
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    const SeenMessage& seen = catcher.seen.front();
-    QVERIFY2(screen.contains(seen.geometry), qPrintable(QStringLiteral("%1x%2").arg(seen.geometry.width()).arg(seen.geometry.height())));
-    QVERIFY(seen.geometry.width() <= screen.width() / 2 + 80);
+    const SeenBox& seen = catcher.box;
+    qInfo("screen %dx%d, box %dx%d, text area %dx%d", screen.width(), screen.height(), seen.frame.width(),
+          seen.frame.height(), seen.text_area.width(), seen.text_area.height());
+    QVERIFY2(screen.contains(seen.frame), qPrintable(QStringLiteral("%1x%2").arg(seen.frame.width()).arg(seen.frame.height())));
+    QVERIFY(seen.frame.width() <= screen.width() / 2 + 80);
+    QVERIFY(std::abs(seen.frame.center().x() - screen.center().x()) <= 3);
+    QVERIFY(std::abs(seen.frame.center().y() - screen.center().y()) <= 3);
+    QVERIFY(seen.text_area.height() <= screen.height() * 2 / 3 + 2);
     QCOMPARE(seen.text.size(), operand.size() + 39);
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    // The whole text on view, wrapped inside the box, beside the icon and
+    // above the button.
+    QVERIFY(seen.view_shown);
+    QVERIFY(!seen.label_shown);
+    QCOMPARE(seen.shown_text, seen.text);
+    QVERIFY(seen.view_wraps_within);
+    QCOMPARE(seen.view_scroll_range > 0, scrolls);
+    QVERIFY(seen.text_area.width() >= screen.width() / 4);  // not squeezed beside the icon
+    QVERIFY(seen.ok_visible);
+    QVERIFY(QRect(QPoint(0, 0), seen.frame.size()).contains(seen.ok_button));
+    QVERIFY(seen.ok_button.top() >= seen.text_area.bottom());
   }
 
   void ShortTextsAreNotStretched() {
     MessageCatcher catcher;
     app::ShowInformationMessage(u"x");
     QVERIFY(catcher.seen.front().geometry.width() < 300);
+    BoxCatcher box;
+    box.Show(u"Floating point overflow.");
+    QVERIFY(box.box.frame.width() < 400);
+    QVERIFY(box.box.frame.height() < 150);
+  }
+
+  // After either window the window that was active is active again.
+  void ActivationReturns() {
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    {
+      MessageCatcher catcher;
+      app::ShowInformationMessage(u"не задан операнд");
+    }
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    BoxCatcher catcher;
+    catcher.Show(u"Floating point overflow.");
+    QCOMPARE(catcher.seen, 1);
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
   }
 };
 

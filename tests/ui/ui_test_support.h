@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -88,9 +89,11 @@ class MessageCatcher {
     SeenMessage message;
     message.object_name = modal->objectName();
     message.title = modal->windowTitle();
-    if (auto* text = modal->findChild<QTextEdit*>(QStringLiteral("Text"))) message.text = text->toPlainText();
-    if (auto* icon = modal->findChild<QLabel*>(QStringLiteral("Icon"))) {
-      message.icon_shown = icon->isVisible() && !icon->pixmap().isNull();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      message.text = box->text();
+      message.icon_shown = box->icon() != QMessageBox::NoIcon && !box->iconPixmap().isNull();
+    } else if (auto* text = modal->findChild<QTextEdit*>(QStringLiteral("Text"))) {
+      message.text = text->toPlainText();
     }
     for (auto* button : modal->findChildren<QPushButton*>()) message.buttons << button->text();
     message.modal = modal->windowModality() == Qt::ApplicationModal;
