@@ -81,11 +81,6 @@ std::string Show(const std::optional<std::int32_t>& v) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  calc::ResetFloatingPointEnvironment();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::FieldInput in = fuzz::DecodeFieldInput(data, size);
   calc::SetDecimalSeparator(in.separator);

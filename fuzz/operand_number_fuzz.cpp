@@ -31,11 +31,6 @@ std::string Hex(double d) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  calc::ResetFloatingPointEnvironment();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::FieldInput in = fuzz::DecodeFieldInput(data, size);
   calc::SetDecimalSeparator(in.separator);

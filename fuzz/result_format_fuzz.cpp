@@ -71,11 +71,6 @@ std::u16string Layout(bool negative, const std::string& d, int x, char16_t s) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  calc::ResetFloatingPointEnvironment();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, data, size < 8 ? size : 8);

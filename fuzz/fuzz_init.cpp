@@ -1,0 +1,7 @@
+// Shared by every fuzz target: the engine's 80-bit environment, once.
+#include "calc/fpu.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  calc::ResetFloatingPointEnvironment();
+  return 0;
+}
