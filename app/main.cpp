@@ -18,13 +18,14 @@ int main(int argc, char* argv[]) {
   // no display name, which X11 would append to every window title.
   QApplication::setApplicationName(QStringLiteral("peskolin"));
   QGuiApplication::setDesktopFileName(QStringLiteral("peskolin"));
-  QApplication::setWindowIcon(ui::ApplicationIcon());
   app::LoadQtTranslations(application);
 
   // The one calculator state of the process and the one window.
   calc::CalculatorState state;
   app::ApplicationShell shell;
   ui::TForm1 form1(state, shell);
+  // The message windows and the taskbar take the same pocket calculator.
+  QApplication::setWindowIcon(form1.windowIcon());
   form1.show();
   // The last window's close ends the loop; nothing is saved.
   return QApplication::exec();
