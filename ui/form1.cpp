@@ -139,7 +139,8 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   setWindowTitle(ToQString(kForm1Caption));
   setWindowIconText(QStringLiteral("ПЕСКОЛИН"));
   setWindowIcon(ApplicationIcon());
-  setAccessibleName(QStringLiteral("ПЕСКОЛИН"));
+  // No accessible name of its own: a screen reader then names the window by
+  // its caption, as it is shown in the title bar.
 
   // The window font, scaled from 96 dpi to the screen's logical dpi; HiDPI
   // screens are served by Qt's device pixel ratio on top of that.

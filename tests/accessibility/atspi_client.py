@@ -1,0 +1,224 @@
+"""Drives ПЕСКОЛИН the way a screen reader does, over the AT-SPI bus.
+
+Finds the application and its window in the desktop tree, checks that every
+control has a Russian name, enters 7 / 2 through the controls' own actions
+and the keyboard, reads the result back and checks that its change was
+announced, then closes the window through the cross picture.
+
+Run by atspi_smoke.sh, which provides the display, the session bus and the
+accessibility bus. Arguments: the X window id of the main window (for the
+keyboard input) and a file to write the tree into. Exits 0 on success; every
+wait has a deadline.
+"""
+
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+WINDOW_TITLE = "ПЕСКОЛИН v2.0"
+# The controls of the window as a screen reader meets them: labels, the two
+# pictures and 23 buttons, the three fields, the two check boxes.
+EXPECTED_ROLES = {
+    Atspi.Role.LABEL: 3,
+    Atspi.Role.PUSH_BUTTON: 25,
+    Atspi.Role.TEXT: 3,
+    Atspi.Role.CHECK_BOX: 2,
+}
+HIDDEN_AT_START = {"синус", "косинус", "тангенс", "котангенс", "квадратный корень",
+                   "квадрат", "степень", "в градусах"}
+
+failures = []
+
+
+def check(what, actual, expected):
+    if actual == expected:
+        print(f"ok: {what} = {expected!r}")
+    else:
+        failures.append(what)
+        print(f"FAIL: {what}: got {actual!r}, expected {expected!r}")
+
+
+def fatal(message):
+    print(f"FAIL: {message}")
+    sys.exit(1)
+
+
+def pump(seconds, until=lambda: False):
+    """Runs the event loop until `until` holds or the time is up."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if until():
+            return True
+        if not context.iteration(False):
+            time.sleep(0.02)
+    return until()
+
+
+def children(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def descendants(node):
+    for child in children(node):
+        yield child
+        yield from descendants(child)
+
+
+def find_application(name, seconds):
+    desktop = Atspi.get_desktop(0)
+    found = []
+
+    def look():
+        found[:] = [app for app in children(desktop) if app is not None and app.get_name() == name]
+        return bool(found)
+
+    if not pump(seconds, look):
+        fatal(f"no application {name!r} in the desktop tree "
+              f"(there: {[app.get_name() for app in children(desktop) if app is not None]})")
+    return found[0]
+
+
+def is_russian(text):
+    return any("\u0400" <= c <= "\u04ff" for c in text)
+
+
+def states(node):
+    return node.get_state_set()
+
+
+def action(node, wanted):
+    """Performs the action named `wanted` (case-insensitive) on node."""
+    names = [node.get_action_name(i) for i in range(node.get_n_actions())]
+    for i, name in enumerate(names):
+        if name.lower() == wanted:
+            if not node.do_action(i):
+                fatal(f"{node.get_name()!r}: the action {name!r} failed")
+            return
+    fatal(f"{node.get_name()!r} has no action {wanted!r} (has {names})")
+
+
+def text_of(node):
+    return node.get_text(0, node.get_character_count())
+
+
+def main():
+    window_id, tree_file = sys.argv[1], sys.argv[2]
+    Atspi.init()
+
+    # Listen before anything happens, as a screen reader does from its start:
+    # the toolkit only sends the events someone has asked for.
+    announced = []
+    focused = []
+
+    def on_event(event):
+        source = event.source
+        name = source.get_name() if source is not None else None
+        if event.type.startswith("object:text-changed"):
+            announced.append((event.type, name, event.any_data))
+        elif event.type.startswith("object:state-changed:focused") and event.detail1:
+            focused.append(name)
+
+    listener = Atspi.EventListener.new(on_event)
+    listener.register("object:text-changed")
+    listener.register("object:state-changed:focused")
+
+    app = find_application("peskolin", 15)
+    def named_windows():
+        return [w for w in children(app) if w is not None and w.get_name() == WINDOW_TITLE]
+
+    pump(10, lambda: bool(named_windows()))
+    windows = named_windows()
+    if not windows:
+        fatal(f"no window named {WINDOW_TITLE!r} (the application's children: "
+              f"{[(w.get_role_name(), w.get_name()) for w in children(app)]})")
+    window = windows[0]
+
+    controls = [node for node in descendants(window) if node.get_role() in EXPECTED_ROLES]
+    with open(tree_file, "w", encoding="utf-8") as tree:
+        for node in controls:
+            showing = states(node).contains(Atspi.StateType.SHOWING)
+            tree.write(f"{node.get_role_name()}\t{node.get_name()}\t"
+                       f"{'showing' if showing else 'hidden'}\n")
+    for role, count in EXPECTED_ROLES.items():
+        check(f"number of controls of role {Atspi.role_get_name(role)}",
+              sum(1 for node in controls if node.get_role() == role), count)
+    unnamed = [node.get_role_name() for node in controls if not is_russian(node.get_name())]
+    check("controls without a Russian name", unnamed, [])
+    by_name = {}
+    for node in controls:
+        by_name.setdefault((node.get_role(), node.get_name()), node)
+    buttons = {name for (role, name) in by_name if role == Atspi.Role.PUSH_BUTTON}
+    check("distinct button names", len(buttons), EXPECTED_ROLES[Atspi.Role.PUSH_BUTTON])
+    for picture in ("Справка", "Закрыть"):
+        check(f"picture {picture!r} is a button", picture in buttons, True)
+    check("hidden at start",
+          {node.get_name() for node in controls if not states(node).contains(Atspi.StateType.SHOWING)},
+          HIDDEN_AT_START)
+
+    def control(role, name):
+        node = by_name.get((role, name))
+        if node is None:
+            fatal(f"no {Atspi.role_get_name(role)} named {name!r}")
+        return node
+
+    field_a = control(Atspi.Role.TEXT, "число A")
+    field_b = control(Atspi.Role.TEXT, "число B")
+    result = control(Atspi.Role.TEXT, "результат")
+
+    # A from the pad, pressed through the button's own action.
+    action(control(Atspi.Role.PUSH_BUTTON, "цифра 7"), "press")
+    pump(5, lambda: text_of(field_a) == "7")
+    check("field A after pressing 'цифра 7'", text_of(field_a), "7")
+
+    # B typed on the keyboard into the field the screen reader focused.
+    focused.clear()
+    action(field_b, "setfocus")
+    pump(5, lambda: states(field_b).contains(Atspi.StateType.FOCUSED) and "число B" in focused)
+    check("field B focused", states(field_b).contains(Atspi.StateType.FOCUSED), True)
+    check("focus on field B announced", "число B" in focused, True)
+    subprocess.run(["xdotool", "type", "--window", window_id, "--delay", "30", "2"], check=True,
+                   timeout=10)
+    pump(5, lambda: text_of(field_b) == "2")
+    check("field B after typing 2", text_of(field_b), "2")
+
+    announced.clear()
+    action(control(Atspi.Role.PUSH_BUTTON, "разделить"), "press")
+
+    def result_announced():
+        return any(kind.startswith("object:text-changed:insert") and name == "результат" and data == "3,5"
+                   for kind, name, data in announced)
+
+    pump(5, result_announced)
+    check("result field after 7 / 2", text_of(result), "3,5")
+    check("new result announced", result_announced(), True)
+    if not result_announced():
+        print(f"events seen: {announced}")
+
+    # Reset empties the fields, and the result's removal is announced too.
+    announced.clear()
+    action(control(Atspi.Role.PUSH_BUTTON, "сброс"), "press")
+
+    def result_cleared():
+        return any(kind.startswith("object:text-changed:delete") and name == "результат"
+                   for kind, name, data in announced)
+
+    pump(5, result_cleared)
+    check("fields after 'сброс'", (text_of(field_a), text_of(field_b), text_of(result)), ("", "", ""))
+    check("cleared result announced", result_cleared(), True)
+
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    # Last: the cross picture, pressed through its action, ends the program.
+    action(control(Atspi.Role.PUSH_BUTTON, "Закрыть"), "press")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
