@@ -1,5 +1,7 @@
 #include "ui/form1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -91,6 +93,17 @@ class HintTimingStyle final : public QProxyStyle {
   }
 };
 
+// The main window is a scroll area (so that it scrolls when made small), and
+// Qt gives scroll areas the accessible role of a filler; screen readers
+// announce a window's title only for a window or frame, so Form1 is
+// presented as a window.
+QAccessibleInterface* Form1Accessible(const QString&, QObject* object) {
+  if (object == nullptr || !object->isWidgetType() || object->objectName() != QLatin1String("Form1")) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+}
+
 QPixmap RenderSvg(QSvgRenderer& renderer, int side) {
   QPixmap pixmap(side, side);
   pixmap.fill(Qt::transparent);
@@ -133,6 +146,8 @@ class TForm1::BusyCursorGuard {
 TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
     : QScrollArea(parent), state_(state), shell_(shell) {
   InitPeskolinResources();
+  static const bool accessible_factory_installed = (QAccessible::installFactory(&Form1Accessible), true);
+  (void)accessible_factory_installed;
   setObjectName(QStringLiteral("Form1"));
   // Caption only: no system menu, no minimise, maximise or close button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -138,6 +138,8 @@ def main():
         fatal(f"no window named {WINDOW_TITLE!r} (the application's children: "
               f"{[(w.get_role_name(), w.get_name()) for w in children(app)]})")
     window = windows[0]
+    # A screen reader speaks a window's title only for these roles.
+    check("role of the main window", window.get_role_name() in ("frame", "window"), True)
 
     controls = [node for node in descendants(window) if node.get_role() in EXPECTED_ROLES]
     with open(tree_file, "w", encoding="utf-8") as tree:
