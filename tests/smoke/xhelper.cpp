@@ -75,7 +75,9 @@ std::optional<long> CardinalProperty(Window window, const char* name) {
   return value;
 }
 
-std::vector<Window> MappedWindowsOf(long pid) {
+// The viewable top-level windows for which keep() holds.
+template <typename Keep>
+std::vector<Window> MappedTopLevels(Keep keep) {
   std::vector<Window> found;
   Window root_return = 0, parent = 0;
   Window* children = nullptr;
@@ -83,13 +85,15 @@ std::vector<Window> MappedWindowsOf(long pid) {
   if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return found;
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes)) continue;
-    if (attributes.map_state != IsViewable) continue;
-    if (CardinalProperty(children[i], "_NET_WM_PID") != pid) continue;
-    found.push_back(children[i]);
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (keep(children[i])) found.push_back(children[i]);
   }
   if (children) XFree(children);
   return found;
+}
+
+std::vector<Window> MappedWindowsOf(long pid) {
+  return MappedTopLevels([pid](Window w) { return CardinalProperty(w, "_NET_WM_PID") == pid; });
 }
 
 Window ParseWindow(const char* text) { return static_cast<Window>(std::strtoul(text, nullptr, 0)); }
@@ -160,18 +164,7 @@ int Shot(Window window, const char* file) {
 }
 
 std::vector<Window> MappedNamed(const std::string& name) {
-  std::vector<Window> found;
-  Window root_return = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return found;
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    if (StringProperty(children[i], "_NET_WM_NAME") == name) found.push_back(children[i]);
-  }
-  if (children) XFree(children);
-  return found;
+  return MappedTopLevels([&name](Window w) { return StringProperty(w, "_NET_WM_NAME") == name; });
 }
 
 bool Painted(Window window) {
