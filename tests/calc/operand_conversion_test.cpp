@@ -28,23 +28,18 @@ class OperandConversionTest : public ::testing::Test {
 };
 
 // The message a rejected text must carry, or "" when it was accepted.
-std::u16string FloatError(std::u16string_view text) {
+template <typename Conversion>
+std::u16string ConversionError(Conversion convert, std::u16string_view text) {
   try {
-    OperandToNumber(text);
+    convert(text);
   } catch (const EConvertError& e) {
     return e.Message();
   }
   return u"";
 }
 
-std::u16string IntegerError(std::u16string_view text) {
-  try {
-    OperandToInteger(text);
-  } catch (const EConvertError& e) {
-    return e.Message();
-  }
-  return u"";
-}
+std::u16string FloatError(std::u16string_view text) { return ConversionError(OperandToNumber, text); }
+std::u16string IntegerError(std::u16string_view text) { return ConversionError(OperandToInteger, text); }
 
 std::string Narrow(std::u16string_view text) { return ToUtf8(text); }
 
