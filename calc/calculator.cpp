@@ -13,7 +13,7 @@ namespace {
 class WindowProgress final : public PowerProgress {
  public:
   explicit WindowProgress(CalculatorWindow& window) : window_(window) {}
-  bool Continue() override { return window_.ContinueLongOperation(); }
+  bool Continue(double done) override { return window_.ContinueLongOperation(done); }
 
  private:
   CalculatorWindow& window_;

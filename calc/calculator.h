@@ -53,10 +53,10 @@ class CalculatorWindow {
   virtual void SetFieldBText(std::u16string_view text) = 0;  // Edit2
   // Modal: returns when the user has closed the message.
   virtual void ShowInformation(std::u16string_view text) = 0;
-  // Asked about every 2^20 steps of a long a^b; the window keeps itself
-  // painted here. false abandons the operation: Calculate returns and writes
-  // nothing more.
-  virtual bool ContinueLongOperation() { return true; }
+  // Asked about every 2^20 steps of a long a^b, with the share of its steps
+  // done so far (0 to 1); the window keeps itself painted here. false
+  // abandons the operation: Calculate returns and writes nothing more.
+  virtual bool ContinueLongOperation(double /*done*/) { return true; }
 };
 
 inline constexpr std::u16string_view kMissingOperandMessage = u"не задан операнд";

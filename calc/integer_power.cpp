@@ -28,18 +28,23 @@ constexpr std::uint64_t kShortRunPause = 4096;
 constexpr int kShortBlock = 8;
 constexpr std::uint64_t kExactStreak = 32;
 
+// Counts the work done and asks the hook every kProgressInterval of it, with
+// the share of the total steps that remaining leaves.
 class Progress {
  public:
-  explicit Progress(PowerProgress* hook) : hook_(hook) {}
-  void Add(std::uint64_t work) {
+  Progress(PowerProgress* hook, std::uint64_t total) : hook_(hook), total_(total) {}
+  void Add(std::uint64_t work, std::uint64_t remaining) {
     work_ += work;
     if (work_ < kProgressInterval) return;
     work_ = 0;
-    if (hook_ != nullptr && !hook_->Continue()) throw PowerCancelled{};
+    if (hook_ == nullptr) return;
+    const double done = total_ == 0 ? 1.0 : 1.0 - static_cast<double>(remaining) / static_cast<double>(total_);
+    if (!hook_->Continue(done)) throw PowerCancelled{};
   }
 
  private:
   PowerProgress* hook_;
+  std::uint64_t total_;
   std::uint64_t work_ = 0;
 };
 
@@ -54,11 +59,11 @@ double Magnitude(const Stepper& s, double start, std::uint64_t count, Progress& 
     if (s.runs && pause == 0) {
       const power::Run run = power::TryRun(s, r, remaining);
       if (run.fixed) return r;
-      progress.Add(kRunWork);
       if (run.steps > 0) {
         r = run.value;
         remaining -= run.steps;
       }
+      progress.Add(kRunWork, remaining);
       if (run.binade_limited) {
         pause = 1;  // the next step crosses the binade boundary
       } else if (run.steps == 0) {
@@ -92,7 +97,7 @@ double Magnitude(const Stepper& s, double start, std::uint64_t count, Progress& 
     chunk = static_cast<std::uint64_t>(taken);
     remaining -= chunk;
     pause -= std::min(pause, chunk);
-    progress.Add(chunk);
+    progress.Add(chunk, remaining);
     // Compared as bits: an SSE comparison would take distinct subnormals
     // for equal under denormals-are-zero.
     if (std::bit_cast<std::uint64_t>(r) == std::bit_cast<std::uint64_t>(previous)) return r;
@@ -116,7 +121,7 @@ double NonFinitePower(double a, std::uint64_t count, Direction direction, Progre
       // Period 2 (or 1) from here: the parity of what is left decides.
       return (count - 1 - i) % 2 == 0 ? r : old;
     }
-    progress.Add(1);
+    progress.Add(1, count - 1 - i);
   }
   return r;
 }
@@ -147,7 +152,7 @@ double IntegerPowerWith(double a, std::int32_t count, PowerProgress* hook, Steps
   const Direction direction = count > 0 ? Direction::kMultiply : Direction::kDivide;
   const std::uint64_t n = count > 0 ? static_cast<std::uint64_t>(count)
                                     : std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<std::int64_t>(count));
-  Progress progress(hook);
+  Progress progress(hook, n);
   if (!std::isfinite(a)) return NonFinitePower(a, n, direction, progress);
   const Stepper stepper(std::fabs(a), direction);
   const bool fast = steps == Steps::kFastest && FastStepsAvailable();
@@ -158,7 +163,7 @@ double IntegerPowerWith(double a, std::int32_t count, PowerProgress* hook, Steps
 }
 
 double Advance(const Stepper& s, double r, std::uint64_t count, PowerProgress* hook, Steps steps) {
-  Progress progress(hook);
+  Progress progress(hook, count);
   return Magnitude(s, r, count, progress, steps == Steps::kFastest && FastStepsAvailable());
 }
 

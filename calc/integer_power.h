@@ -33,11 +33,12 @@
 namespace calc {
 
 // Asked about every 2^20 steps of real work (a jumped run counts as a few);
-// false cancels the loop.
+// false cancels the loop. done is the share of the count's steps taken so
+// far, from 0 to 1 (a jumped run counts all the steps it jumps).
 class PowerProgress {
  public:
   virtual ~PowerProgress() = default;
-  virtual bool Continue() = 0;
+  virtual bool Continue(double done) = 0;
 };
 
 // Thrown by IntegerPower when its progress hook asked it to stop.

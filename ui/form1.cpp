@@ -336,7 +336,7 @@ void TForm1::SetFieldBText(std::u16string_view text) {
 
 void TForm1::ShowInformation(std::u16string_view text) { shell_.ShowInformation(text); }
 
-bool TForm1::ContinueLongOperation() {
+bool TForm1::ContinueLongOperation(double /*done*/) {
   if (!busy_) {
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     qApp->installEventFilter(this);  // drops user input until the guard ends

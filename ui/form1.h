@@ -48,7 +48,7 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   void SetResultText(std::u16string_view text) override;
   void SetFieldBText(std::u16string_view text) override;
   void ShowInformation(std::u16string_view text) override;
-  bool ContinueLongOperation() override;
+  bool ContinueLongOperation(double done) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 
 #include <xmmintrin.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -596,8 +597,12 @@ TEST_F(IntegerPowerTest, RunsStopShortOfTheBinadeBottomAndOfA64BitTie) {
 class CountingProgress final : public PowerProgress {
  public:
   explicit CountingProgress(int stop_at = -1) : stop_at_(stop_at) {}
-  bool Continue() override { return ++calls != stop_at_; }
+  bool Continue(double done) override {
+    shares.push_back(done);
+    return ++calls != stop_at_;
+  }
   int calls = 0;
+  std::vector<double> shares;  // the share done at each call
 
  private:
   int stop_at_;
@@ -611,6 +616,12 @@ TEST_F(IntegerPowerTest, ProgressIsAskedAboutEvery2To20Steps) {
   EXPECT_GE(progress.calls, 15);
   EXPECT_LE(progress.calls, 17);
   EXPECT_EQ(fast, IntegerPower(a, 1 << 24));
+  // The share done grows with the steps: about one sixteenth a call.
+  ASSERT_FALSE(progress.shares.empty());
+  EXPECT_NEAR(progress.shares.front(), 1.0 / 16, 1.0 / 64);
+  EXPECT_TRUE(std::is_sorted(progress.shares.begin(), progress.shares.end()));
+  EXPECT_LE(progress.shares.back(), 1.0);
+  EXPECT_GE(progress.shares.back(), 15.0 / 16 - 1.0 / 64);
   // The same for division and for the x87 steps.
   CountingProgress divide;
   IntegerPower(a, -(1 << 22), &divide);
