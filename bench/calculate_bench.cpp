@@ -23,23 +23,22 @@ class BenchWindow final : public calc::CalculatorWindow {
 
 struct Case {
   calc::Operation operation;
-  bool unary;
   const char16_t* a;
   const char16_t* b;
 };
 
 constexpr Case kCases[] = {
-    {calc::Operation::kAdd, false, u"0,1", u"0,2"},
-    {calc::Operation::kSubtract, false, u"123,456", u"78,9"},
-    {calc::Operation::kMultiply, false, u"12345,6789", u"-0,000321"},
-    {calc::Operation::kDivide, false, u"1", u"3"},
-    {calc::Operation::kSine, true, u"30", u""},
-    {calc::Operation::kCosine, true, u"30", u""},
-    {calc::Operation::kTangent, true, u"30", u""},
-    {calc::Operation::kCotangent, true, u"30", u""},
-    {calc::Operation::kSquareRoot, true, u"2", u""},
-    {calc::Operation::kSquare, true, u"1,5E100", u""},
-    {calc::Operation::kPower, false, u"1,0001", u"1000"},
+    {calc::Operation::kAdd, u"0,1", u"0,2"},
+    {calc::Operation::kSubtract, u"123,456", u"78,9"},
+    {calc::Operation::kMultiply, u"12345,6789", u"-0,000321"},
+    {calc::Operation::kDivide, u"1", u"3"},
+    {calc::Operation::kSine, u"30", u""},
+    {calc::Operation::kCosine, u"30", u""},
+    {calc::Operation::kTangent, u"30", u""},
+    {calc::Operation::kCotangent, u"30", u""},
+    {calc::Operation::kSquareRoot, u"2", u""},
+    {calc::Operation::kSquare, u"1,5E100", u""},
+    {calc::Operation::kPower, u"1,0001", u"1000"},
 };
 
 void BM_Calculate(benchmark::State& bench) {
@@ -52,7 +51,7 @@ void BM_Calculate(benchmark::State& bench) {
   window.b = c.b;
   for (auto _ : bench) {
     state.OperationCode = static_cast<std::int32_t>(c.operation);
-    state.UnaryMode = c.unary;
+    state.UnaryMode = calc::Describe(c.operation).unary;
     calc::Calculate(state, window);
     benchmark::DoNotOptimize(window.result.data());
   }

@@ -10,6 +10,7 @@
 // to show.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -30,6 +31,39 @@ enum class Operation : std::int32_t {
   kSquare = 10,
   kPower = 11,
 };
+
+// Each operation with the caption of its button and whether it reads only
+// field A (UnaryMode). a^b reads B as its integer count.
+struct OperationInfo {
+  Operation code;
+  std::u16string_view caption;
+  bool unary;
+};
+
+inline constexpr std::array<OperationInfo, 11> kOperations{{
+    {Operation::kAdd, u"+", false},
+    {Operation::kSubtract, u"-", false},
+    {Operation::kMultiply, u"*", false},
+    {Operation::kDivide, u"/", false},
+    {Operation::kSine, u"sin", true},
+    {Operation::kCosine, u"cos", true},
+    {Operation::kTangent, u"tang", true},
+    {Operation::kCotangent, u"catang", true},
+    {Operation::kSquareRoot, u"sqrt", true},
+    {Operation::kSquare, u"a^2", true},
+    {Operation::kPower, u"a^b", false},
+}};
+
+// The row of an operation; the table is in code order, 1 to 11.
+constexpr const OperationInfo& Describe(Operation code) {
+  return kOperations[static_cast<std::size_t>(code) - 1];
+}
+static_assert([] {
+  for (std::size_t i = 0; i < kOperations.size(); ++i) {
+    if (static_cast<std::size_t>(kOperations[i].code) != i + 1) return false;
+  }
+  return true;
+}());
 
 // One instance for the life of the process, all zero at start and never reset.
 struct CalculatorState {

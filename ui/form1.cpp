@@ -46,20 +46,19 @@ QString ToQString(std::string_view latin1) {
 struct OperationButton {
   const char* name;
   calc::Operation code;
-  bool unary;
 };
 constexpr std::array<OperationButton, 11> kOperationButtons{{
-    {"Button12", calc::Operation::kAdd, false},        // Button12Click
-    {"Button13", calc::Operation::kSubtract, false},   // Button13Click
-    {"Button14", calc::Operation::kMultiply, false},   // Button14Click
-    {"Button15", calc::Operation::kDivide, false},     // Button15Click
-    {"Button17", calc::Operation::kSine, true},        // Button17Click
-    {"Button18", calc::Operation::kCosine, true},      // Button18Click
-    {"Button19", calc::Operation::kTangent, true},     // Button19Click
-    {"Button20", calc::Operation::kCotangent, true},   // Button20Click
-    {"Button21", calc::Operation::kSquareRoot, true},  // Button21Click
-    {"Button23", calc::Operation::kSquare, true},      // Button23Click
-    {"Button1", calc::Operation::kPower, false},       // Button1Click
+    {"Button12", calc::Operation::kAdd},
+    {"Button13", calc::Operation::kSubtract},
+    {"Button14", calc::Operation::kMultiply},
+    {"Button15", calc::Operation::kDivide},
+    {"Button17", calc::Operation::kSine},
+    {"Button18", calc::Operation::kCosine},
+    {"Button19", calc::Operation::kTangent},
+    {"Button20", calc::Operation::kCotangent},
+    {"Button21", calc::Operation::kSquareRoot},
+    {"Button23", calc::Operation::kSquare},
+    {"Button1", calc::Operation::kPower},
 }};
 
 // The digit pad and the comma button: the character each appends to field A.
@@ -298,7 +297,7 @@ void TForm1::ConnectHandlers() {
   };
   for (const OperationButton& button : kOperationButtons) {
     connect(Control<QPushButton>(button.name), &QPushButton::clicked, this,
-            dispatch([this, button] { OperationClick(button.code, button.unary); }));
+            dispatch([this, button] { OperationClick(button.code); }));
   }
   for (const PadButton& button : kPadButtons) {
     connect(Control<QPushButton>(button.name), &QPushButton::clicked, this,
@@ -421,9 +420,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 // --- Handlers ------------------------------------------------------------------
 
-void TForm1::OperationClick(calc::Operation code, bool unary) {
+void TForm1::OperationClick(calc::Operation code) {
   state_.OperationCode = static_cast<std::int32_t>(code);
-  state_.UnaryMode = unary;
+  state_.UnaryMode = calc::Describe(code).unary;
   close_requested_ = false;
   const BusyCursorGuard busy_cursor(*this);
   calc::Calculate(state_, *this);

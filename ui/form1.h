@@ -61,7 +61,7 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   T* Control(const char* name) const;
 
   // Handlers.
-  void OperationClick(calc::Operation code, bool unary);
+  void OperationClick(calc::Operation code);
   void PadClick(char16_t character);
   bool OperandKeyPress(QLineEdit* field, QKeyEvent* event);
   bool OperandInputMethod(QLineEdit* field, QInputMethodEvent* event);

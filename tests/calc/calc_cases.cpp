@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -28,30 +27,26 @@ namespace {
 using calc::FromUtf8;
 using calc::ToUtf8;
 
-const std::map<std::string, std::pair<calc::Operation, bool>>& OperationsByCaption() {
-  using calc::Operation;
-  static const std::map<std::string, std::pair<Operation, bool>> table = {
-      {"+", {Operation::kAdd, false}},        {"-", {Operation::kSubtract, false}},
-      {"*", {Operation::kMultiply, false}},   {"/", {Operation::kDivide, false}},
-      {"sin", {Operation::kSine, true}},      {"cos", {Operation::kCosine, true}},
-      {"tang", {Operation::kTangent, true}},  {"catang", {Operation::kCotangent, true}},
-      {"sqrt", {Operation::kSquareRoot, true}}, {"a^2", {Operation::kSquare, true}},
-      {"a^b", {Operation::kPower, false}},
-  };
-  return table;
+// The engine's operation by its button caption, as the table names it.
+const calc::OperationInfo& OperationByCaption(const std::string& caption) {
+  const std::u16string wanted = FromUtf8(caption);
+  for (const calc::OperationInfo& op : calc::kOperations) {
+    if (op.caption == wanted) return op;
+  }
+  throw std::runtime_error("unknown operation " + caption);
 }
 
 // What the user saw: {"result": ...}, {"info": ...} or {"error": ...}.
 nlohmann::json Outcome(const nlohmann::json& line) {
-  const auto& op = OperationsByCaption().at(line.at("op").get<std::string>());
+  const calc::OperationInfo& op = OperationByCaption(line.at("op").get<std::string>());
   const std::string sep = line.value("sep", ",");
   const std::u16string sep16 = FromUtf8(sep);
   if (sep16.size() != 1) throw std::runtime_error("sep must be one character");
   calc::SetDecimalSeparator(sep16.front());
 
   calc::CalculatorState state;
-  state.OperationCode = static_cast<std::int32_t>(op.first);
-  state.UnaryMode = op.second;
+  state.OperationCode = static_cast<std::int32_t>(op.code);
+  state.UnaryMode = op.unary;
   calc::testing::FixtureWindow window;
   window.a = FromUtf8(line.value("a", ""));
   window.b = FromUtf8(line.value("b", ""));
