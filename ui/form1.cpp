@@ -73,11 +73,6 @@ constexpr std::array<PadButton, 11> kPadButtons{{
     {"Button25", u','},  // always a comma, whatever the decimal separator
 }};
 
-// The controls that "инженерный " shows and hides.
-constexpr std::array<const char*, 8> kEngineeringBlock{
-    "Button17", "Button18", "Button19", "Button20",
-    "Button21", "Button23", "Button1", "CheckBox2"};
-
 constexpr std::u16string_view kAboutMessage =
     u"ПЕСКОЛИН v2.0 — калькулятор с 80-битной арифметикой; "
     u"разработка: команда ПЕСКОЛИН, интерфейс на Qt.";
@@ -469,7 +464,7 @@ void TForm1::Button22Click() {
 
 void TForm1::CheckBox1Click() {
   const bool engineering = CheckBox1->isChecked();
-  for (const char* name : kEngineeringBlock) Control<QWidget>(name)->setVisible(engineering);
+  for (const std::string_view name : kEngineeringBlock) Control<QWidget>(name.data())->setVisible(engineering);
 }
 
 void TForm1::Image1Click() { ShowInformation(kAboutMessage); }

@@ -66,6 +66,11 @@ inline constexpr std::array<ControlLayout, 33> kForm1Controls{{
     {"CheckBox2", kCheckBox, 376, 144, 81, 17, u"град/рад", u"", u"в градусах", 27, true},
 }};
 
+// The controls that "инженерный " shows and hides: the seven engineering
+// operations and the degrees box.
+inline constexpr std::array<std::string_view, 8> kEngineeringBlock{
+    "Button17", "Button18", "Button19", "Button20", "Button21", "Button23", "Button1", "CheckBox2"};
+
 // The window: caption, stored position of the frame, outer size.
 inline constexpr std::u16string_view kForm1Caption = u"ПЕСКОЛИН v2.0";
 inline constexpr int kForm1Left = 131;
