@@ -1,14 +1,15 @@
 #include "ui/artwork.h"
 
-#include <QDir>
+#include <QByteArray>
+#include <QDirIterator>
+#include <QIconEngine>
 #include <QImage>
+#include <QPainter>
 #include <QResource>
 #include <QSize>
-#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <map>
 #include <utility>
 
@@ -19,28 +20,21 @@ namespace {
 constexpr int kBytesPerPixel = 4;  // premultiplied ARGB32
 
 // The renderings of one picture: side in device pixels -> resource path.
-std::map<int, QString> Renderings(const QString& directory) {
-  std::map<int, QString> renderings;
-  const QDir dir(directory);
-  for (const QString& name : dir.entryList({QStringLiteral("*.argb")}, QDir::Files)) {
+using Renderings = std::map<int, QString>;
+
+// Listed plainly: a name filter would compile a regular expression.
+Renderings RenderingsIn(const QString& directory) {
+  Renderings renderings;
+  QDirIterator it(directory, QDir::Files);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    const QString name = it.fileName();
+    if (!name.endsWith(QLatin1String(".argb"))) continue;
     bool ok = false;
     const int side = QStringView(name).chopped(5).toInt(&ok);
-    if (ok && side > 0) renderings.emplace(side, dir.filePath(name));
+    if (ok && side > 0) renderings.emplace(side, path);
   }
   return renderings;
-}
-
-// The compiled-in pixels as an image that shares them, read-only: nothing is
-// decoded or copied (unless rcc left them unaligned for QImage's rows).
-QImage Pixels(const QString& path, int side) {
-  const QResource resource(path);
-  const qint64 bytes = static_cast<qint64>(side) * side * kBytesPerPixel;
-  if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression ||
-      resource.size() != bytes) {
-    return {};
-  }
-  const QImage image(resource.data(), side, side, side * kBytesPerPixel, QImage::Format_ARGB32_Premultiplied);
-  return reinterpret_cast<std::uintptr_t>(resource.data()) % alignof(std::uint32_t) == 0 ? image : image.copy();
 }
 
 // ":/pictures/help.svg" -> ":/pictures/help"
@@ -48,27 +42,65 @@ QString RenderingsOf(const QString& svg_source) {
   return svg_source.endsWith(QLatin1String(".svg")) ? svg_source.chopped(4) : svg_source;
 }
 
+// The rendering for side × side device pixels: its own pixels when there is
+// one that size, else the next larger (or the largest) scaled smoothly. The
+// pixels are stored compressed and unpacked only here, so what is not shown
+// costs no memory.
+QImage ImageAt(const Renderings& renderings, int side) {
+  if (renderings.empty()) return {};
+  auto rendering = renderings.lower_bound(side);
+  if (rendering == renderings.end()) --rendering;
+  const int stored = rendering->first;
+  const QByteArray pixels = QResource(rendering->second).uncompressedData();
+  if (pixels.size() != static_cast<qsizetype>(stored) * stored * kBytesPerPixel) return {};
+  // A deep copy: the image owns its rows, aligned as QImage wants them.
+  const QImage image = QImage(reinterpret_cast<const uchar*>(pixels.constData()), stored, stored,
+                              stored * kBytesPerPixel, QImage::Format_ARGB32_Premultiplied)
+                           .copy();
+  return stored == side ? image : image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+// The window icon: it offers every rendered size and unpacks one only when
+// asked for it (on X11, once for the window's icon property), so the icon
+// neither slows down start-up nor stays in memory at 256 pixels.
+class RenderedIconEngine final : public QIconEngine {
+ public:
+  explicit RenderedIconEngine(Renderings renderings) : renderings_(std::move(renderings)) {}
+
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    return QPixmap::fromImage(ImageAt(renderings_, std::min(size.width(), size.height())));
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap shown = pixmap(rect.size() * ratio, mode, state);
+    shown.setDevicePixelRatio(ratio);
+    painter->drawPixmap(rect.topLeft(), shown);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return {side, side};
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (const auto& rendering : renderings_) sizes.append(QSize(rendering.first, rendering.first));
+    return sizes;
+  }
+  bool isNull() override { return renderings_.empty(); }
+  QString key() const override { return QStringLiteral("peskolin-rendered"); }
+  QIconEngine* clone() const override { return new RenderedIconEngine(renderings_); }
+
+ private:
+  Renderings renderings_;
+};
+
 }  // namespace
 
-QIcon ApplicationIcon() {
-  QIcon icon;
-  for (const auto& [side, path] : Renderings(QStringLiteral(":/icons/peskolin"))) {
-    icon.addPixmap(QPixmap::fromImage(Pixels(path, side)));
-  }
-  return icon;
-}
+QIcon ApplicationIcon() { return QIcon(new RenderedIconEngine(RenderingsIn(QStringLiteral(":/icons/peskolin")))); }
 
 QPixmap PictureAt(const QString& svg_source, int logical_side, qreal device_pixel_ratio) {
   const int side = std::max(1, static_cast<int>(std::lround(logical_side * device_pixel_ratio)));
-  const std::map<int, QString> renderings = Renderings(RenderingsOf(svg_source));
-  if (renderings.empty()) return {};
-  auto rendering = renderings.lower_bound(side);  // the exact side, or the next larger
-  if (rendering == renderings.end()) --rendering;
-  QImage image = Pixels(rendering->second, rendering->first);
-  if (image.isNull()) return {};
-  if (rendering->first != side) image = image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  QPixmap pixmap = QPixmap::fromImage(std::move(image));
-  pixmap.setDevicePixelRatio(device_pixel_ratio);
+  QPixmap pixmap = QPixmap::fromImage(ImageAt(RenderingsIn(RenderingsOf(svg_source)), side));
+  if (!pixmap.isNull()) pixmap.setDevicePixelRatio(device_pixel_ratio);
   return pixmap;
 }
 
