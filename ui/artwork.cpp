@@ -1,16 +1,19 @@
 #include "ui/artwork.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
 #include <QResource>
 #include <QSize>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace ui {
@@ -18,6 +21,7 @@ namespace ui {
 namespace {
 
 constexpr int kBytesPerPixel = 4;  // premultiplied ARGB32
+constexpr int kKeptIconSide = 128;
 
 // The renderings of one picture: side in device pixels -> resource path.
 using Renderings = std::map<int, QString>;
@@ -51,24 +55,42 @@ QImage ImageAt(const Renderings& renderings, int side) {
   auto rendering = renderings.lower_bound(side);
   if (rendering == renderings.end()) --rendering;
   const int stored = rendering->first;
-  const QByteArray pixels = QResource(rendering->second).uncompressedData();
-  if (pixels.size() != static_cast<qsizetype>(stored) * stored * kBytesPerPixel) return {};
-  // A deep copy: the image owns its rows, aligned as QImage wants them.
-  const QImage image = QImage(reinterpret_cast<const uchar*>(pixels.constData()), stored, stored,
-                              stored * kBytesPerPixel, QImage::Format_ARGB32_Premultiplied)
-                           .copy();
+  auto* pixels = new QByteArray(QResource(rendering->second).uncompressedData());
+  if (pixels->size() != static_cast<qsizetype>(stored) * stored * kBytesPerPixel) {
+    delete pixels;
+    return {};
+  }
+  // The image takes the unpacked bytes over (a QByteArray's data is aligned
+  // as QImage's rows need) and frees them with itself.
+  const QImage image(reinterpret_cast<const uchar*>(pixels->constData()), stored, stored, stored * kBytesPerPixel,
+                     QImage::Format_ARGB32_Premultiplied,
+                     [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, pixels);
   return stored == side ? image : image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 // The window icon: it offers every rendered size and unpacks one only when
-// asked for it (on X11, once for the window's icon property), so the icon
-// neither slows down start-up nor stays in memory at 256 pixels.
+// asked for it (on X11, for the window's icon property), so the icon neither
+// slows down start-up nor stays in memory at 256 pixels. Creating a window
+// asks for every size twice over, so the large sizes (most of the unpacking)
+// are kept until the event loop next runs; the small ones are unpacked again,
+// since keeping them would only leave the heap larger.
 class RenderedIconEngine final : public QIconEngine {
  public:
   explicit RenderedIconEngine(Renderings renderings) : renderings_(std::move(renderings)) {}
 
   QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
-    return QPixmap::fromImage(ImageAt(renderings_, std::min(size.width(), size.height())));
+    const int side = std::min(size.width(), size.height());
+    if (const auto kept = recent_->find(side); kept != recent_->end()) return kept->second;
+    QPixmap unpacked = QPixmap::fromImage(ImageAt(renderings_, side));
+    if (side >= kKeptIconSide && QCoreApplication::instance() != nullptr) {
+      if (recent_->empty()) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [recent = std::weak_ptr(recent_)] {
+          if (const auto kept = recent.lock()) kept->clear();
+        });
+      }
+      recent_->emplace(side, unpacked);
+    }
+    return unpacked;
   }
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1.0;
@@ -91,6 +113,7 @@ class RenderedIconEngine final : public QIconEngine {
 
  private:
   Renderings renderings_;
+  std::shared_ptr<std::map<int, QPixmap>> recent_ = std::make_shared<std::map<int, QPixmap>>();
 };
 
 }  // namespace
