@@ -55,16 +55,13 @@ QImage ImageAt(const Renderings& renderings, int side) {
   auto rendering = renderings.lower_bound(side);
   if (rendering == renderings.end()) --rendering;
   const int stored = rendering->first;
-  auto* pixels = new QByteArray(QResource(rendering->second).uncompressedData());
-  if (pixels->size() != static_cast<qsizetype>(stored) * stored * kBytesPerPixel) {
-    delete pixels;
-    return {};
-  }
+  auto pixels = std::make_unique<QByteArray>(QResource(rendering->second).uncompressedData());
+  if (pixels->size() != static_cast<qsizetype>(stored) * stored * kBytesPerPixel) return {};
   // The image takes the unpacked bytes over (a QByteArray's data is aligned
   // as QImage's rows need) and frees them with itself.
-  const QImage image(reinterpret_cast<const uchar*>(pixels->constData()), stored, stored, stored * kBytesPerPixel,
-                     QImage::Format_ARGB32_Premultiplied,
-                     [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, pixels);
+  const auto* bits = reinterpret_cast<const uchar*>(pixels->constData());
+  const QImage image(bits, stored, stored, stored * kBytesPerPixel, QImage::Format_ARGB32_Premultiplied,
+                     [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, pixels.release());
   return stored == side ? image : image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
