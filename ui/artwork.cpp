@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <utility>
@@ -57,8 +58,11 @@ QImage ImageAt(const Renderings& renderings, int side) {
   const int stored = rendering->first;
   auto pixels = std::make_unique<QByteArray>(QResource(rendering->second).uncompressedData());
   if (pixels->size() != static_cast<qsizetype>(stored) * stored * kBytesPerPixel) return {};
-  // The image takes the unpacked bytes over (a QByteArray's data is aligned
-  // as QImage's rows need) and frees them with itself.
+  // rcc keeps a rendering that does not pack well as it is, and then these
+  // are the binary's own bytes, on no particular boundary; QImage wants its
+  // rows 32-bit aligned, as a QByteArray's own storage is.
+  if (reinterpret_cast<std::uintptr_t>(pixels->constData()) % alignof(std::uint32_t) != 0) pixels->detach();
+  // The image takes the bytes over and frees them with itself.
   const auto* bits = reinterpret_cast<const uchar*>(pixels->constData());
   const QImage image(bits, stored, stored, stored * kBytesPerPixel, QImage::Format_ARGB32_Premultiplied,
                      [](void* bytes) { delete static_cast<QByteArray*>(bytes); }, pixels.release());

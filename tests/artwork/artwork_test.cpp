@@ -49,6 +49,9 @@ Difference Compare(const QImage& a, const QImage& b) {
   return difference;
 }
 
+// QImage wants its rows on 32-bit boundaries.
+bool Aligned(const QImage& image) { return reinterpret_cast<quintptr>(image.constBits()) % alignof(quint32) == 0; }
+
 }  // namespace
 
 class ArtworkTest : public QObject {
@@ -78,6 +81,7 @@ class ArtworkTest : public QObject {
     const int side = static_cast<int>(std::lround(32 * ratio));
     QCOMPARE(shown.size(), QSize(side, side));
     QCOMPARE(shown.devicePixelRatio(), ratio);
+    QVERIFY(Aligned(shown.toImage()));
     const Difference difference = Compare(shown.toImage(), ui::RenderSvg(SourceOf(qPrintable(picture)), side));
     qInfo("largest difference %d, mean %.2f", difference.largest, difference.mean);
     if (rendered) {
@@ -105,6 +109,7 @@ class ArtworkTest : public QObject {
     for (int round = 0; round < 2; ++round) {
       for (const QSize& size : expected) {
         const QImage shown = icon.pixmap(size, 1.0).toImage();
+        QVERIFY(Aligned(shown));
         QCOMPARE(Compare(shown, ui::RenderSvg(SourceOf("icons/peskolin.svg"), size.width())).largest, 0);
       }
     }
