@@ -25,6 +25,7 @@
 
 #include "ui/form1_layout.h"
 #include "ui/key_filter.h"
+#include "ui/result_field.h"
 
 // The artwork is compiled into this static library; its initialiser must be
 // named at global scope.
@@ -273,6 +274,7 @@ void TForm1::BuildControls() {
   Edit1 = Control<QLineEdit>("Edit1");
   Edit2 = Control<QLineEdit>("Edit2");
   Edit3 = Control<QLineEdit>("Edit3");
+  result_field_ = new ResultField(*Edit3);
   CheckBox1 = Control<QCheckBox>("CheckBox1");
   CheckBox2 = Control<QCheckBox>("CheckBox2");
   Image1 = Control<PictureButton>("Image1");
@@ -318,10 +320,8 @@ bool TForm1::DegreesTicked() const { return CheckBox2->isChecked(); }
 
 // Setting a text from code changes nothing when it is equal; otherwise the
 // field's change handler runs once, before this returns.
-void TForm1::SetResultText(std::u16string_view text) {
-  const QString value = ToQString(text);
-  if (Edit3->text() != value) Edit3->setText(value);
-}
+// The result is shown whole, from its first character (result_field.h).
+void TForm1::SetResultText(std::u16string_view text) { result_field_->Show(ToQString(text)); }
 
 void TForm1::SetFieldBText(std::u16string_view text) {
   const QString value = ToQString(text);

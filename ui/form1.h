@@ -24,6 +24,8 @@ class QStyle;
 
 namespace ui {
 
+class ResultField;
+
 // The window icon, a pocket calculator, rendered at 16, 24, 32, 48, 64, 128
 // and 256 pixels.
 QIcon ApplicationIcon();
@@ -84,6 +86,7 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   QLineEdit* Edit1 = nullptr;
   QLineEdit* Edit2 = nullptr;
   QLineEdit* Edit3 = nullptr;
+  ResultField* result_field_ = nullptr;  // how Edit3 shows a result
   QCheckBox* CheckBox1 = nullptr;
   QCheckBox* CheckBox2 = nullptr;
   PictureButton* Image1 = nullptr;
