@@ -117,26 +117,6 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
-// Shows the busy cursor for the rest of an operation once a long a^b has
-// asked to keep the window painted, and takes it down however the operation
-// ends.
-class TForm1::BusyCursorGuard {
- public:
-  explicit BusyCursorGuard(TForm1& form) : form_(form) {}
-  ~BusyCursorGuard() {
-    if (form_.busy_) {
-      qApp->removeEventFilter(&form_);
-      QGuiApplication::restoreOverrideCursor();
-    }
-    form_.busy_ = false;
-  }
-  BusyCursorGuard(const BusyCursorGuard&) = delete;
-  BusyCursorGuard& operator=(const BusyCursorGuard&) = delete;
-
- private:
-  TForm1& form_;
-};
-
 TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
     : QScrollArea(parent), state_(state), shell_(shell) {
   InitPeskolinResources();
@@ -330,55 +310,11 @@ void TForm1::SetFieldBText(std::u16string_view text) {
 
 void TForm1::ShowInformation(std::u16string_view text) { shell_.ShowInformation(text); }
 
-bool TForm1::ContinueLongOperation(double /*done*/) {
-  if (!busy_) {
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    qApp->installEventFilter(this);  // drops user input until the guard ends
-    busy_ = true;
-  }
-  // Every event is processed, so the window paints and a close request from
-  // the window system arrives (Qt counts it as user input, so excluding user
-  // input here would hold it back until the loop had run to its end); the
-  // application-wide filter drops keystrokes and clicks meanwhile.
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  return !close_requested_;
-}
-
-namespace {
-// Input a busy window does not take: the keyboard, the mouse, touch, drops.
-bool IsUserInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::Drop:
-      return true;
-    default:
-      return false;
-  }
-}
-}  // namespace
+bool TForm1::ContinueLongOperation(double done) { return long_operation_.Continue(done); }
 
 // --- Events ------------------------------------------------------------------
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (busy_ && IsUserInput(event->type())) return true;
   if (auto* field = qobject_cast<QLineEdit*>(watched)) {
     if (event->type() == QEvent::ToolTip) {
       // Shown just below the pointer, gone after kHintHideMs.
@@ -409,7 +345,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // No question is asked; a long a^b in progress sees this and stops.
-  close_requested_ = true;
+  long_operation_.RequestClose();
   event->accept();
 }
 
@@ -418,8 +354,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::OperationClick(calc::Operation code) {
   state_.OperationCode = static_cast<std::int32_t>(code);
   state_.UnaryMode = calc::Describe(code).unary;
-  close_requested_ = false;
-  const BusyCursorGuard busy_cursor(*this);
+  const LongOperationGuard::Scope long_operation(long_operation_);
   calc::Calculate(state_, *this);
 }
 

@@ -4,7 +4,8 @@
 // engine's window interface for Calculate, and holds the handlers of the
 // controls. Handlers are thin: they set field texts or the calculator state
 // and call Calculate. Every handler started by a control's signal runs through
-// the shell's Dispatch, which shows whatever exception leaves it.
+// the shell's Dispatch, which shows whatever exception leaves it. A long
+// operation runs inside the window's LongOperationGuard (long_operation.h).
 #pragma once
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <string_view>
 
 #include "calc/calculator.h"
+#include "ui/long_operation.h"
 #include "ui/picture_button.h"
 #include "ui/shell.h"
 
@@ -77,9 +79,7 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   double scale_ = 1.0;
   QStyle* hint_style_ = nullptr;
   QWidget* client_ = nullptr;
-  bool busy_ = false;             // a long operation has put up the busy cursor
-  bool close_requested_ = false;  // the window was closed during one
-  class BusyCursorGuard;
+  LongOperationGuard long_operation_;
 
   QLineEdit* Edit1 = nullptr;
   QLineEdit* Edit2 = nullptr;
