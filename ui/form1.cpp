@@ -160,7 +160,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
 
   move(kForm1Left, kForm1Top);
   resize(kForm1ClientWidth, kForm1ClientHeight);
-  Edit1->setFocus(Qt::OtherFocusReason);
+  field_a_->setFocus(Qt::OtherFocusReason);
 }
 
 TForm1::~TForm1() = default;
@@ -250,18 +250,18 @@ void TForm1::BuildControls() {
     QWidget::setTabOrder(tab_order[i - 1].second, tab_order[i].second);
   }
 
-  Edit1 = Control<QLineEdit>("Edit1");
-  Edit2 = Control<QLineEdit>("Edit2");
-  Edit3 = Control<QLineEdit>("Edit3");
-  CheckBox1 = Control<QCheckBox>("CheckBox1");
-  CheckBox2 = Control<QCheckBox>("CheckBox2");
-  Image1 = Control<PictureButton>("Image1");
-  Image2 = Control<PictureButton>("Image2");
-  CheckBox2->setChecked(true);  // degrees, although hidden at start
+  field_a_ = Control<QLineEdit>(kFieldA);
+  field_b_ = Control<QLineEdit>(kFieldB);
+  result_field_ = Control<QLineEdit>(kResultField);
+  engineering_box_ = Control<QCheckBox>(kEngineeringBox);
+  degrees_box_ = Control<QCheckBox>(kDegreesBox);
+  about_picture_ = Control<PictureButton>(kAboutPicture);
+  close_picture_ = Control<PictureButton>(kClosePicture);
+  degrees_box_->setChecked(true);  // degrees, although hidden at start
   // A screen reader hears each label with its field.
-  Control<QLabel>("Label1")->setBuddy(Edit1);
-  Control<QLabel>("Label2")->setBuddy(Edit2);
-  Control<QLabel>("Label3")->setBuddy(Edit3);
+  Control<QLabel>(kFieldALabel)->setBuddy(field_a_);
+  Control<QLabel>(kFieldBLabel)->setBuddy(field_b_);
+  Control<QLabel>(kResultLabel)->setBuddy(result_field_);
 }
 
 void TForm1::ConnectHandlers() {
@@ -278,34 +278,35 @@ void TForm1::ConnectHandlers() {
     connect(Control<QPushButton>(button.name), &QPushButton::clicked, this,
             dispatch([this, button] { PadClick(button.character); }));
   }
-  connect(Control<QPushButton>("Button22"), &QPushButton::clicked, this,
-          dispatch([this] { Button22Click(); }));
+  connect(Control<QPushButton>(kResetButton), &QPushButton::clicked, this,
+          dispatch([this] { ResetClick(); }));
   // clicked, not toggled: it comes after a click or Space has flipped the tick.
-  connect(CheckBox1, &QCheckBox::clicked, this, dispatch([this] { CheckBox1Click(); }));
-  connect(Image1, &PictureButton::clicked, this, dispatch([this] { Image1Click(); }));
-  connect(Image2, &PictureButton::clicked, this, dispatch([this] { Image2Click(); }));
-  // The change handlers run inside whatever changed the text (typing, a
+  connect(engineering_box_, &QCheckBox::clicked, this, dispatch([this] { EngineeringClick(); }));
+  connect(about_picture_, &PictureButton::clicked, this, dispatch([this] { AboutClick(); }));
+  connect(close_picture_, &PictureButton::clicked, this, dispatch([this] { CloseClick(); }));
+  // The change handler runs inside whatever changed the text (typing, a
   // paste, or a handler setting it), like any code that sets it.
-  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-  connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+  for (QLineEdit* operand : {field_a_, field_b_}) {
+    connect(operand, &QLineEdit::textChanged, this, [this] { OperandChanged(); });
+  }
 }
 
 // --- The window interface of Calculate -------------------------------------
 
-std::u16string TForm1::FieldAText() const { return Edit1->text().toStdU16String(); }
-std::u16string TForm1::FieldBText() const { return Edit2->text().toStdU16String(); }
-bool TForm1::DegreesTicked() const { return CheckBox2->isChecked(); }
+std::u16string TForm1::FieldAText() const { return field_a_->text().toStdU16String(); }
+std::u16string TForm1::FieldBText() const { return field_b_->text().toStdU16String(); }
+bool TForm1::DegreesTicked() const { return degrees_box_->isChecked(); }
 
 // Setting a text from code changes nothing when it is equal; otherwise the
 // field's change handler runs once, before this returns.
 void TForm1::SetResultText(std::u16string_view text) {
   const QString value = ToQString(text);
-  if (Edit3->text() != value) Edit3->setText(value);
+  if (result_field_->text() != value) result_field_->setText(value);
 }
 
 void TForm1::SetFieldBText(std::u16string_view text) {
   const QString value = ToQString(text);
-  if (Edit2->text() != value) Edit2->setText(value);
+  if (field_b_->text() != value) field_b_->setText(value);
 }
 
 void TForm1::ShowInformation(std::u16string_view text) { shell_.ShowInformation(text); }
@@ -322,7 +323,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       QToolTip::showText(help->globalPos(), field->toolTip(), field, QRect(), kHintHideMs);
       return true;
     }
-    if (field == Edit1 || field == Edit2) {
+    if (field == field_a_ || field == field_b_) {
       if (event->type() == QEvent::KeyPress) return OperandKeyPress(field, static_cast<QKeyEvent*>(event));
       if (event->type() == QEvent::InputMethod) {
         return OperandInputMethod(field, static_cast<QInputMethodEvent*>(event));
@@ -360,9 +361,10 @@ void TForm1::OperationClick(calc::Operation code) {
 
 // The pad writes to the end of field A's whole text, wherever the focus,
 // the caret or the selection are.
-void TForm1::PadClick(char16_t character) { Edit1->setText(Edit1->text() + QChar(character)); }
+void TForm1::PadClick(char16_t character) { field_a_->setText(field_a_->text() + QChar(character)); }
 
-// Edit1KeyPress and Edit2KeyPress: returns true when the key is swallowed.
+// The key filter of both operand fields: returns true when the key is
+// swallowed.
 bool TForm1::OperandKeyPress(QLineEdit* field, QKeyEvent* event) {
   if (!TypesCharacters(event->key(), event->text())) return false;
   const QString kept = FilterOperandText(event->text());
@@ -387,23 +389,23 @@ bool TForm1::OperandInputMethod(QLineEdit* field, QInputMethodEvent* event) {
   return true;
 }
 
-void TForm1::Edit1Change() { Edit3->setText(QString()); }
-void TForm1::Edit2Change() { Edit3->setText(QString()); }
+// Any change of an operand blanks the result.
+void TForm1::OperandChanged() { result_field_->setText(QString()); }
 
 // Reset: the operand fields only; the result goes blank through their change
 // handlers, so it stays when both were empty already.
-void TForm1::Button22Click() {
-  Edit1->setText(QString());
-  Edit2->setText(QString());
+void TForm1::ResetClick() {
+  field_a_->setText(QString());
+  field_b_->setText(QString());
 }
 
-void TForm1::CheckBox1Click() {
-  const bool engineering = CheckBox1->isChecked();
+void TForm1::EngineeringClick() {
+  const bool engineering = engineering_box_->isChecked();
   for (const std::string_view name : kEngineeringBlock) Control<QWidget>(name.data())->setVisible(engineering);
 }
 
-void TForm1::Image1Click() { ShowInformation(kAboutMessage); }
+void TForm1::AboutClick() { ShowInformation(kAboutMessage); }
 
-void TForm1::Image2Click() { close(); }
+void TForm1::CloseClick() { close(); }
 
 }  // namespace ui

@@ -67,12 +67,11 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   void PadClick(char16_t character);
   bool OperandKeyPress(QLineEdit* field, QKeyEvent* event);
   bool OperandInputMethod(QLineEdit* field, QInputMethodEvent* event);
-  void Edit1Change();
-  void Edit2Change();
-  void Button22Click();
-  void CheckBox1Click();
-  void Image1Click();
-  void Image2Click();
+  void OperandChanged();
+  void ResetClick();
+  void EngineeringClick();
+  void AboutClick();
+  void CloseClick();
 
   calc::CalculatorState& state_;
   Shell& shell_;
@@ -81,13 +80,14 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   QWidget* client_ = nullptr;
   LongOperationGuard long_operation_;
 
-  QLineEdit* Edit1 = nullptr;
-  QLineEdit* Edit2 = nullptr;
-  QLineEdit* Edit3 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
-  QCheckBox* CheckBox2 = nullptr;
-  PictureButton* Image1 = nullptr;
-  PictureButton* Image2 = nullptr;
+  // The controls the handlers reach by role (object names in form1_layout.h).
+  QLineEdit* field_a_ = nullptr;
+  QLineEdit* field_b_ = nullptr;
+  QLineEdit* result_field_ = nullptr;
+  QCheckBox* engineering_box_ = nullptr;
+  QCheckBox* degrees_box_ = nullptr;
+  PictureButton* about_picture_ = nullptr;
+  PictureButton* close_picture_ = nullptr;
 };
 
 }  // namespace ui
