@@ -71,6 +71,19 @@ inline constexpr std::array<ControlLayout, 33> kForm1Controls{{
 inline constexpr std::array<std::string_view, 8> kEngineeringBlock{
     "Button17", "Button18", "Button19", "Button20", "Button21", "Button23", "Button1", "CheckBox2"};
 
+// The controls the window reaches by role, by their object names above.
+inline constexpr const char* kFieldA = "Edit1";
+inline constexpr const char* kFieldB = "Edit2";
+inline constexpr const char* kResultField = "Edit3";
+inline constexpr const char* kFieldALabel = "Label1";
+inline constexpr const char* kFieldBLabel = "Label2";
+inline constexpr const char* kResultLabel = "Label3";
+inline constexpr const char* kResetButton = "Button22";
+inline constexpr const char* kEngineeringBox = "CheckBox1";  // "инженерный "
+inline constexpr const char* kDegreesBox = "CheckBox2";      // ticked: degrees
+inline constexpr const char* kAboutPicture = "Image1";       // the question mark
+inline constexpr const char* kClosePicture = "Image2";       // the cross
+
 // The window: caption, stored position of the frame, outer size.
 inline constexpr std::u16string_view kForm1Caption = u"ПЕСКОЛИН v2.0";
 inline constexpr int kForm1Left = 131;

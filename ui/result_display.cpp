@@ -1,4 +1,4 @@
-#include "ui/result_field.h"
+#include "ui/result_display.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -34,11 +34,11 @@ bool FitsUnscrolled(const QLineEdit& field, const QFont& font, const QString& te
   return used <= TextArea(field).width() - 2 * kLineEditInnerMargin;
 }
 
-ResultField::ResultField(QLineEdit& field) : QObject(&field), field_(field), stored_font_(field.font()) {
-  connect(&field_, &QLineEdit::textChanged, this, &ResultField::TextChanged);
+ResultDisplay::ResultDisplay(QLineEdit& field) : QObject(&field), field_(field), stored_font_(field.font()) {
+  connect(&field_, &QLineEdit::textChanged, this, &ResultDisplay::TextChanged);
 }
 
-int ResultField::FittingPixelSize(const QString& text) const {
+int ResultDisplay::FittingPixelSize(const QString& text) const {
   QFont font = stored_font_;
   int pixels = stored_font_.pixelSize();
   for (; pixels > 1; --pixels) {
@@ -48,7 +48,7 @@ int ResultField::FittingPixelSize(const QString& text) const {
   return pixels;
 }
 
-void ResultField::Show(const QString& text) {
+void ResultDisplay::Show(const QString& text) {
   showing_ = true;
   if (field_.text() != text) field_.setText(text);
   showing_ = false;
@@ -58,7 +58,7 @@ void ResultField::Show(const QString& text) {
   field_.setCursorPosition(0);
 }
 
-void ResultField::TextChanged() {
+void ResultDisplay::TextChanged() {
   if (!showing_) field_.setFont(stored_font_);
 }
 

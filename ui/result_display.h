@@ -32,11 +32,11 @@ class QLineEdit;
 
 namespace ui {
 
-class ResultField final : public QObject {
+class ResultDisplay final : public QObject {
  public:
   // The field's font at this moment is its stored font. The field owns this
   // object.
-  explicit ResultField(QLineEdit& field);
+  explicit ResultDisplay(QLineEdit& field);
 
   // Sets the text (unless it is equal already), fits it and puts the caret
   // before its first character.
