@@ -255,6 +255,7 @@ void TForm1::BuildControls() {
   field_b_ = Control<QLineEdit>(kFieldB);
   result_field_ = Control<QLineEdit>(kResultField);
   result_display_ = new ResultDisplay(*result_field_);
+  long_operation_.SetProgressHost(*result_field_);
   engineering_box_ = Control<QCheckBox>(kEngineeringBox);
   degrees_box_ = Control<QCheckBox>(kDegreesBox);
   about_picture_ = Control<PictureButton>(kAboutPicture);
