@@ -25,6 +25,7 @@
 
 #include "ui/form1_layout.h"
 #include "ui/key_filter.h"
+#include "ui/texts.h"
 
 // The artwork is compiled into this static library; its initialiser must be
 // named at global scope.
@@ -72,10 +73,6 @@ constexpr std::array<PadButton, 11> kPadButtons{{
     {"Button10", u'8'}, {"Button11", u'9'},
     {"Button25", u','},  // always a comma, whatever the decimal separator
 }};
-
-constexpr std::u16string_view kAboutMessage =
-    u"ПЕСКОЛИН v2.0 — калькулятор с 80-битной арифметикой; "
-    u"разработка: команда ПЕСКОЛИН, интерфейс на Qt.";
 
 // Tooltips appear after the pointer has rested kHintPauseMs on an edit.
 class HintTimingStyle final : public QProxyStyle {
@@ -126,7 +123,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   // Caption only: no system menu, no minimise, maximise or close button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(ToQString(kForm1Caption));
-  setWindowIconText(QStringLiteral("ПЕСКОЛИН"));
+  setWindowIconText(ToQString(kApplicationTitle));
   setWindowIcon(ApplicationIcon());
   // No accessible name of its own: a screen reader then names the window by
   // its caption, as it is shown in the title bar.

@@ -84,8 +84,8 @@ inline constexpr const char* kDegreesBox = "CheckBox2";      // ticked: degrees
 inline constexpr const char* kAboutPicture = "Image1";       // the question mark
 inline constexpr const char* kClosePicture = "Image2";       // the cross
 
-// The window: caption, stored position of the frame, outer size.
-inline constexpr std::u16string_view kForm1Caption = u"ПЕСКОЛИН v2.0";
+// The window: stored position of the frame, outer size (its caption is in
+// texts.h).
 inline constexpr int kForm1Left = 131;
 inline constexpr int kForm1Top = 110;
 inline constexpr int kForm1OuterWidth = 470;
