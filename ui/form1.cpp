@@ -26,6 +26,7 @@
 #include "ui/form1_layout.h"
 #include "ui/key_filter.h"
 #include "ui/result_display.h"
+#include "ui/texts.h"
 
 // The artwork is compiled into this static library; its initialiser must be
 // named at global scope.
@@ -73,10 +74,6 @@ constexpr std::array<PadButton, 11> kPadButtons{{
     {"Button10", u'8'}, {"Button11", u'9'},
     {"Button25", u','},  // always a comma, whatever the decimal separator
 }};
-
-constexpr std::u16string_view kAboutMessage =
-    u"ПЕСКОЛИН v2.0 — калькулятор с 80-битной арифметикой; "
-    u"разработка: команда ПЕСКОЛИН, интерфейс на Qt.";
 
 // Tooltips appear after the pointer has rested kHintPauseMs on an edit.
 class HintTimingStyle final : public QProxyStyle {
@@ -127,7 +124,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   // Caption only: no system menu, no minimise, maximise or close button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(ToQString(kForm1Caption));
-  setWindowIconText(QStringLiteral("ПЕСКОЛИН"));
+  setWindowIconText(ToQString(kApplicationTitle));
   setWindowIcon(ApplicationIcon());
   // No accessible name of its own: a screen reader then names the window by
   // its caption, as it is shown in the title bar.
@@ -174,64 +171,21 @@ T* TForm1::Control(const char* name) const {
 }
 
 void TForm1::BuildControls() {
-  const auto scaled = [this](int pixels) { return static_cast<int>(std::lround(pixels * scale_)); };
   hint_style_ = new HintTimingStyle;
   hint_style_->setParent(this);
-
-  QFont edit_font = font();
-  edit_font.setPixelSize(scaled(kEditFontPixels));
-  QFont bold_font = font();
-  bold_font.setPixelSize(scaled(kWindowFontPixels));
-  bold_font.setBold(true);
-
   std::vector<std::pair<int, QWidget*>> tab_order;
   QSize extent;
   for (const ControlLayout& layout : kForm1Controls) {
-    const QString caption = ToQString(layout.caption);
-    QWidget* control = nullptr;
-    switch (layout.kind) {
-      case ControlKind::kLabel: {
-        auto* label = new QLabel(caption, client_);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        control = label;
-        break;
-      }
-      case ControlKind::kPicture:
-        control = new PictureButton(caption, client_);
-        break;
-      case ControlKind::kEdit: {
-        auto* edit = new QLineEdit(client_);
-        // No length limit: a paste is never cut short, and the pad can always
-        // append (QLineEdit would stop at 32767 characters).
-        edit->setMaxLength(std::numeric_limits<int>::max());
-        edit->setFont(edit_font);
-        edit->setToolTip(ToQString(layout.hint));
-        edit->setStyle(hint_style_);
-        edit->installEventFilter(this);
-        control = edit;
-        break;
-      }
-      case ControlKind::kButton: {
-        auto* button = new QPushButton(caption, client_);
-        button->setAutoDefault(false);  // no button is the default one
-        button->installEventFilter(this);
-        if (layout.name == "Button25") button->setFont(bold_font);
-        control = button;
-        break;
-      }
-      case ControlKind::kCheckBox:
-        control = new QCheckBox(caption, client_);
-        break;
-    }
+    QWidget* control = NewControl(layout);
+    if (layout.font != kWindowFont) control->setFont(OwnFont(layout.font));
     control->setObjectName(ToQString(layout.name));
     control->setAccessibleName(ToQString(layout.accessible_name));
-    QRect geometry(scaled(layout.left), scaled(layout.top), scaled(layout.width), scaled(layout.height));
+    QRect geometry(Scaled(layout.left), Scaled(layout.top), Scaled(layout.width), Scaled(layout.height));
     if (layout.kind == ControlKind::kLabel) {
       // Labels size themselves to their caption in the font obtained, which
       // is wider than the one the stored widths were measured in.
       const QFontMetrics metrics(control->font());
-      geometry.setSize({metrics.horizontalAdvance(caption), metrics.height()});
+      geometry.setSize({metrics.horizontalAdvance(ToQString(layout.caption)), metrics.height()});
     }
     control->setGeometry(geometry);
     extent = extent.expandedTo(QSize(geometry.right() + 1, geometry.bottom() + 1));
@@ -265,6 +219,55 @@ void TForm1::BuildControls() {
   Control<QLabel>(kFieldALabel)->setBuddy(field_a_);
   Control<QLabel>(kFieldBLabel)->setBuddy(field_b_);
   Control<QLabel>(kResultLabel)->setBuddy(result_field_);
+}
+
+int TForm1::Scaled(int pixels) const { return static_cast<int>(std::lround(pixels * scale_)); }
+
+QFont TForm1::OwnFont(ControlFont kind) const {
+  QFont own = font();
+  switch (kind) {
+    case kWindowFont: break;
+    case kBoldFont:
+      own.setPixelSize(Scaled(kWindowFontPixels));
+      own.setBold(true);
+      break;
+    case kEditFont: own.setPixelSize(Scaled(kEditFontPixels)); break;
+  }
+  return own;
+}
+
+// One control of its kind, with the kind's own settings.
+QWidget* TForm1::NewControl(const ControlLayout& layout) {
+  const QString caption = ToQString(layout.caption);
+  switch (layout.kind) {
+    case kLabel: {
+      auto* label = new QLabel(caption, client_);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return label;
+    }
+    case kPicture:
+      return new PictureButton(caption, client_);
+    case kEdit: {
+      auto* edit = new QLineEdit(client_);
+      // No length limit: a paste is never cut short, and the pad can always
+      // append (QLineEdit would stop at 32767 characters).
+      edit->setMaxLength(std::numeric_limits<int>::max());
+      edit->setToolTip(ToQString(layout.hint));
+      edit->setStyle(hint_style_);
+      edit->installEventFilter(this);
+      return edit;
+    }
+    case kButton: {
+      auto* button = new QPushButton(caption, client_);
+      button->setAutoDefault(false);  // no button is the default one
+      button->installEventFilter(this);
+      return button;
+    }
+    case kCheckBox:
+      return new QCheckBox(caption, client_);
+  }
+  Q_UNREACHABLE();
 }
 
 void TForm1::ConnectHandlers() {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "calc/calculator.h"
+#include "ui/form1_layout.h"
 #include "ui/long_operation.h"
 #include "ui/picture_button.h"
 #include "ui/shell.h"
@@ -60,6 +61,9 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
 
  private:
   void BuildControls();
+  QWidget* NewControl(const ControlLayout& layout);
+  QFont OwnFont(ControlFont kind) const;
+  int Scaled(int pixels) const;  // stored pixels to the layout scale
   void ConnectHandlers();
   template <typename T>
   T* Control(const char* name) const;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/texts.h"
+
 namespace ui {
 
 namespace {
@@ -68,10 +70,10 @@ void LongOperationGuard::SetProgressHost(QWidget& host) {
   delete progress_;
   progress_ = new QProgressBar(&host);
   progress_->setObjectName(QStringLiteral("Progress"));
-  progress_->setAccessibleName(QStringLiteral("ход вычисления"));
+  progress_->setAccessibleName(QStringView(kProgressName).toString());
   progress_->setRange(0, kProgressSteps);
   progress_->setAlignment(Qt::AlignCenter);
-  progress_->setFormat(QStringLiteral("%p% (Esc — отмена)"));
+  progress_->setFormat(QStringView(kProgressFormat).toString());
   progress_->setFocusPolicy(Qt::NoFocus);
   progress_->hide();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/long_operation.h"
+#include "ui/texts.h"
 #include "ui_test_support.h"
 
 using peskolin_test::Form;
@@ -55,6 +56,8 @@ class LongOperationTest : public QObject {
       QVERIFY(guard.Continue(0.25));
       QVERIFY(bar->isVisible());
       QCOMPARE(bar->value(), bar->maximum() / 4);
+      QCOMPARE(bar->text(), QStringView(ui::kProgressFormat).toString().replace(QStringLiteral("%p"), QStringLiteral("25")));
+      QCOMPARE(bar->accessibleName(), QStringView(ui::kProgressName).toString());
       QVERIFY(host.rect().contains(bar->geometry()));
       QVERIFY(bar->width() > host.width() - 8);
       QVERIFY(guard.Continue(0.5));
