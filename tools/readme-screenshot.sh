@@ -14,12 +14,14 @@ source "$root/tests/smoke/smoke_lib.sh"
 start_x
 start_peskolin
 
-# A from the pad, B pasted with Shift+Insert (a typed comma is swallowed).
-for b in Button2 Button25 Button3; do click "$b"; done
-offer_clipboard "0,2"
-click Edit2
-key shift+Insert
-withdraw_clipboard
+# Both operands pasted with Shift+Insert (a typed comma is swallowed).
+for pasted in "Edit1 0,1" "Edit2 0,2"; do
+  read -r field text <<<"$pasted"
+  offer_clipboard "$text"
+  click "$field"
+  key shift+Insert
+  withdraw_clipboard
+done
 click Button12
 expect "0,1 + 0,2" "$(result_text)" "0,300000000000000044"
 # The focus back in field A, the result field without the selection.
