@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCursor>
 
+#include "ui/form1_layout.h"
 #include "ui_test_support.h"
 
 using peskolin_test::ConversionErrorInErrorBox;
@@ -15,9 +16,6 @@ using peskolin_test::Q;
 namespace {
 
 void Click(const Form& form, const char* name) { QTest::mouseClick(form.Find(name), Qt::LeftButton); }
-
-const char* const kEngineeringBlock[] = {"Button17", "Button18", "Button19", "Button20",
-                                         "Button21", "Button23", "Button1", "CheckBox2"};
 
 QStringList VisibleControls(const Form& form) {
   QStringList names;
@@ -126,11 +124,18 @@ class CommandsTest : public QObject {
   // Space on the focused box works like a click.
   void EngineeringBoxShowsAndHidesTheBlock() {
     Form form;
+    // The block is the seven engineering operations and the degrees box.
+    QStringList captions;
+    for (const std::string_view name : ui::kEngineeringBlock) {
+      captions << form.Find<QAbstractButton>(name.data())->text();
+    }
+    captions.sort();
+    QCOMPARE(captions, (QStringList{"a^2", "a^b", "catang", "cos", "sin", "sqrt", "tang", "град/рад"}));
     const QStringList at_start = VisibleControls(form);
-    for (const char* name : kEngineeringBlock) QVERIFY(!at_start.contains(QLatin1String(name)));
+    for (const std::string_view name : ui::kEngineeringBlock) QVERIFY(!at_start.contains(QLatin1String(name)));
     QTest::mouseClick(form.Find("CheckBox1"), Qt::LeftButton);
     QStringList shown = at_start;
-    for (const char* name : kEngineeringBlock) shown << QLatin1String(name);
+    for (const std::string_view name : ui::kEngineeringBlock) shown << QLatin1String(name);
     shown.sort();
     QCOMPARE(VisibleControls(form), shown);
     QCOMPARE(QApplication::focusWidget(), form.Find("CheckBox1"));
