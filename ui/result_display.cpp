@@ -26,13 +26,17 @@ QRect TextArea(const QLineEdit& field) {
   return field.style()->subElementRect(QStyle::SE_LineEditContents, &panel, &field) - field.textMargins();
 }
 
-}  // namespace
-
+// Whether QLineEdit shows the whole text in this font without scrolling: the
+// text's advance and the caret within the style's contents rectangle, less
+// the text margins and the line edit's inner margin, by the rule QLineEdit
+// applies when it paints.
 bool FitsUnscrolled(const QLineEdit& field, const QFont& font, const QString& text) {
   // The text's advance and one pixel for the caret after it.
   const int used = qRound(QFontMetricsF(font).horizontalAdvance(text)) + 1;
   return used <= TextArea(field).width() - 2 * kLineEditInnerMargin;
 }
+
+}  // namespace
 
 ResultDisplay::ResultDisplay(QLineEdit& field) : QObject(&field), field_(field), stored_font_(field.font()) {
   connect(&field_, &QLineEdit::textChanged, this, &ResultDisplay::TextChanged);

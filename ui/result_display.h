@@ -42,22 +42,15 @@ class ResultDisplay final : public QObject {
   // before its first character.
   void Show(const QString& text);
 
+ private:
   // The largest pixel size, at most the stored font's, at which the text
   // fits the field without scrolling (1 when even that does not).
   int FittingPixelSize(const QString& text) const;
-
- private:
   void TextChanged();
 
   QLineEdit& field_;
   QFont stored_font_;
   bool showing_ = false;
 };
-
-// Whether QLineEdit shows the whole text in this font without scrolling: the
-// text's advance and the caret within the style's contents rectangle, less
-// the text margins and the line edit's inner margin, by the rule QLineEdit
-// applies when it paints.
-bool FitsUnscrolled(const QLineEdit& field, const QFont& font, const QString& text);
 
 }  // namespace ui
