@@ -51,9 +51,6 @@ class LongOperationGuard final : public QObject {
   // scope starts afresh.
   void RequestClose() { close_requested_ = true; }
 
-  // Whether the busy cursor is up and input is being dropped.
-  bool Busy() const { return busy_; }
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
