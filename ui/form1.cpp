@@ -76,17 +76,12 @@ constexpr std::array<PadButton, 11> kPadButtons{{
 
 // The captions stand in the layout table; the engine's operation table and
 // the pad's characters must agree with them.
-constexpr const ControlLayout& StoredLayout(std::string_view name) {
-  for (const ControlLayout& layout : kForm1Controls) {
-    if (layout.name == name) return layout;
-  }
-  throw "no such control";  // a compile-time error where it is used
-}
 static_assert(std::ranges::all_of(kOperationButtons, [](const OperationButton& button) {
-  return StoredLayout(button.name).caption == calc::Describe(button.code).caption;
+  return IsStored(button.name, kButton) && StoredLayout(button.name)->caption == calc::Describe(button.code).caption;
 }));
 static_assert(std::ranges::all_of(kPadButtons, [](const PadButton& button) {
-  return StoredLayout(button.name).caption == std::u16string_view(&button.character, 1);
+  return IsStored(button.name, kButton) &&
+         StoredLayout(button.name)->caption == std::u16string_view(&button.character, 1);
 }));
 
 // Tooltips appear after the pointer has rested kHintPauseMs on an edit.
