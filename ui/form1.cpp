@@ -75,6 +75,16 @@ constexpr std::array<PadButton, 11> kPadButtons{{
     {"Button25", u','},  // always a comma, whatever the decimal separator
 }};
 
+// The captions stand in the layout table; the engine's operation table and
+// the pad's characters must agree with them.
+static_assert(std::ranges::all_of(kOperationButtons, [](const OperationButton& button) {
+  return IsStored(button.name, kButton) && StoredLayout(button.name)->caption == calc::Describe(button.code).caption;
+}));
+static_assert(std::ranges::all_of(kPadButtons, [](const PadButton& button) {
+  return IsStored(button.name, kButton) &&
+         StoredLayout(button.name)->caption == std::u16string_view(&button.character, 1);
+}));
+
 // Tooltips appear after the pointer has rested kHintPauseMs on an edit.
 class HintTimingStyle final : public QProxyStyle {
  public:

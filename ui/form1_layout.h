@@ -7,6 +7,7 @@
 // have gaps: there is no Button16 and no Button24.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -90,6 +91,28 @@ inline constexpr const char* kEngineeringBox = "CheckBox1";  // "инженер�
 inline constexpr const char* kDegreesBox = "CheckBox2";      // ticked: degrees
 inline constexpr const char* kAboutPicture = "Image1";       // the question mark
 inline constexpr const char* kClosePicture = "Image2";       // the cross
+
+// The row of a stored control, or nullptr.
+constexpr const ControlLayout* StoredLayout(std::string_view name) {
+  for (const ControlLayout& layout : kForm1Controls) {
+    if (layout.name == name) return &layout;
+  }
+  return nullptr;
+}
+constexpr bool IsStored(std::string_view name, ControlKind kind) {
+  const ControlLayout* layout = StoredLayout(name);
+  return layout != nullptr && layout->kind == kind;
+}
+static_assert(IsStored(kFieldA, kEdit) && IsStored(kFieldB, kEdit) && IsStored(kResultField, kEdit) &&
+              IsStored(kFieldALabel, kLabel) && IsStored(kFieldBLabel, kLabel) && IsStored(kResultLabel, kLabel) &&
+              IsStored(kResetButton, kButton) && IsStored(kEngineeringBox, kCheckBox) &&
+              IsStored(kDegreesBox, kCheckBox) && IsStored(kAboutPicture, kPicture) &&
+              IsStored(kClosePicture, kPicture));
+// The engineering block is stored, and hidden at start.
+static_assert(std::ranges::all_of(kEngineeringBlock, [](std::string_view name) {
+  const ControlLayout* layout = StoredLayout(name);
+  return layout != nullptr && layout->hidden;
+}));
 
 // The window: stored position of the frame, outer size (its caption is in
 // texts.h).

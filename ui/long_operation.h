@@ -73,9 +73,6 @@ class LongOperationGuard final : public QObject {
   // SetProgressHost.
   const QProgressBar* ProgressBar() const { return progress_; }
 
-  // Whether the busy cursor is up and input is being dropped.
-  bool Busy() const { return busy_; }
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

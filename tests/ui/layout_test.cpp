@@ -227,10 +227,24 @@ class LayoutTest : public QObject {
       QVERIFY2(accessible != nullptr, name.name);
       QCOMPARE(accessible->text(QAccessible::Name), QString::fromUtf16(name.text));
     }
-    // 33 controls; the numbers skip 16 and 24.
-    QCOMPARE(form.Find("ClientArea")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 33);
+  }
+
+  // 33 controls, the numbers skipping 16 and 24; at start exactly the
+  // engineering block is hidden.
+  void ControlSet() {
+    Form form;
+    const QList<QWidget*> controls =
+        form.Find("ClientArea")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(controls.size(), 33);
     QVERIFY(form.Find("Button16") == nullptr);
     QVERIFY(form.Find("Button24") == nullptr);
+    QStringList hidden;
+    for (const QWidget* control : controls) {
+      if (control->isHidden()) hidden << control->objectName();
+    }
+    hidden.sort();
+    QCOMPARE(hidden, (QStringList{"Button1", "Button17", "Button18", "Button19", "Button20", "Button21",
+                                  "Button23", "CheckBox2"}));
   }
 
   // The real Tab key, with the engineering block shown so that every

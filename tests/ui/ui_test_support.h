@@ -11,8 +11,10 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
@@ -84,11 +86,18 @@ struct SeenMessage {
   QRect geometry;
 };
 
+// Where the keyboard sends a key in an open window: its focused control.
+inline QWidget* Focused(QWidget& open) { return open.focusWidget() != nullptr ? open.focusWidget() : &open; }
+
+// Closes an open message window as a user would.
+using CloseAction = std::function<void(QWidget& open)>;
+inline void PressEnter(QWidget& open) { QTest::keyClick(Focused(open), Qt::Key_Return); }
+
 // Watches for modal message windows while it lives; records each one and
-// closes it with `key` (Enter by default).
+// closes it with `close` (Enter by default).
 class MessageCatcher {
  public:
-  explicit MessageCatcher(int key = Qt::Key_Return) : key_(key) {
+  explicit MessageCatcher(CloseAction close = PressEnter) : close_(std::move(close)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start(5);
   }
@@ -117,12 +126,10 @@ class MessageCatcher {
     message.modal = modal->windowModality() == Qt::ApplicationModal;
     message.geometry = modal->frameGeometry();
     seen.push_back(message);
-    // The key goes where the keyboard would send it: the focused control.
-    QWidget* target = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
-    QTest::keyClick(target, static_cast<Qt::Key>(key_));
+    close_(*modal);
   }
 
-  int key_;
+  CloseAction close_;
   QTimer timer_;
   QWidget* last_ = nullptr;
 };
