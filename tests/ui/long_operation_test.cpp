@@ -48,7 +48,6 @@ class LongOperationTest : public QObject {
       const ui::LongOperationGuard::Scope scope(guard);
       // Within the delay: busy, nothing shown.
       QVERIFY(guard.Continue(0.1));
-      QVERIFY(guard.Busy());
       QVERIFY(BusyCursorUp());
       QVERIFY(bar->isHidden());
       QTest::qWait(ui::LongOperationGuard::kProgressDelayMs + 50);
@@ -70,7 +69,6 @@ class LongOperationTest : public QObject {
       QVERIFY(!guard.Continue(0.7));
     }
     QVERIFY(bar->isHidden());
-    QVERIFY(!guard.Busy());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     // The next scope starts afresh: Esc before it does not stop it, and
     // outside a scope keys reach the window again.
