@@ -77,11 +77,11 @@ constexpr std::array<PadButton, 11> kPadButtons{{
 // The captions stand in the layout table; the engine's operation table and
 // the pad's characters must agree with them.
 static_assert(std::ranges::all_of(kOperationButtons, [](const OperationButton& button) {
-  return IsStored(button.name, kButton) && StoredLayout(button.name)->caption == calc::Describe(button.code).caption;
+  return IsStored(button.name, kButton) && kForm1Controls[StoredRow(button.name)].caption == calc::Describe(button.code).caption;
 }));
 static_assert(std::ranges::all_of(kPadButtons, [](const PadButton& button) {
   return IsStored(button.name, kButton) &&
-         StoredLayout(button.name)->caption == std::u16string_view(&button.character, 1);
+         kForm1Controls[StoredRow(button.name)].caption == std::u16string_view(&button.character, 1);
 }));
 
 // Tooltips appear after the pointer has rested kHintPauseMs on an edit.
