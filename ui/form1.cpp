@@ -99,7 +99,7 @@ class HintTimingStyle final : public QProxyStyle {
 // announce a window's title only for a window or frame, so Form1 is
 // presented as a window.
 QAccessibleInterface* Form1Accessible(const QString&, QObject* object) {
-  if (object == nullptr || !object->isWidgetType() || object->objectName() != QLatin1String("Form1")) {
+  if (object == nullptr || !object->isWidgetType() || object->objectName() != ToQString(kForm1Name)) {
     return nullptr;
   }
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
@@ -129,7 +129,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   InitPeskolinResources();
   static const bool accessible_factory_installed = (QAccessible::installFactory(&Form1Accessible), true);
   (void)accessible_factory_installed;
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(ToQString(kForm1Name));
   // Caption only: no system menu, no minimise, maximise or close button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(ToQString(kForm1Caption));

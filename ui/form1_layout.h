@@ -116,8 +116,9 @@ static_assert(std::ranges::all_of(kEngineeringBlock, [](std::string_view name) {
   return row < kForm1Controls.size() && kForm1Controls[row].hidden;
 }));
 
-// The window: stored position of the frame, outer size (its caption is in
-// texts.h).
+// The window: its object name, the stored position of the frame, its outer
+// size (its caption is in texts.h).
+inline constexpr std::string_view kForm1Name = "Form1";
 inline constexpr int kForm1Left = 131;
 inline constexpr int kForm1Top = 110;
 inline constexpr int kForm1OuterWidth = 470;
