@@ -27,7 +27,7 @@ TEST_F(FpuTest, StoreRaisesPendingFaultsWithTheirMessages) {
   try {
     StoreToDouble(static_cast<long double>(g_big) * 2);
   } catch (const EMathError& e) {
-    EXPECT_EQ(e.Message(), u"Floating point overflow");
+    EXPECT_EQ(e.Message(), kOverflowMessage);
   }
 }
 

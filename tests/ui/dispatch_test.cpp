@@ -7,7 +7,9 @@
 #include "calc/errors.h"
 #include "ui_test_support.h"
 
+using peskolin_test::ConversionErrorInErrorBox;
 using peskolin_test::Form;
+using peskolin_test::InErrorBox;
 using peskolin_test::MessageCatcher;
 
 namespace {
@@ -38,13 +40,13 @@ class DispatchTest : public QObject {
   void ExceptionKinds_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("EInvalidOp") << 0 << QStringLiteral("Invalid floating point operation.");
-    QTest::newRow("EZeroDivide") << 1 << QStringLiteral("Floating point division by zero.");
-    QTest::newRow("EOverflow") << 2 << QStringLiteral("Floating point overflow.");
-    QTest::newRow("EConvertError") << 3 << QStringLiteral("'abc' is not a valid floating point value.");
+    QTest::newRow("EInvalidOp") << 0 << InErrorBox(calc::kInvalidOpMessage);
+    QTest::newRow("EZeroDivide") << 1 << InErrorBox(calc::kZeroDivideMessage);
+    QTest::newRow("EOverflow") << 2 << InErrorBox(calc::kOverflowMessage);
+    QTest::newRow("EConvertError") << 3 << ConversionErrorInErrorBox(QStringLiteral("abc"), calc::kNotAFloatReason);
     QTest::newRow("std::exception by what()") << 4 << QStringLiteral("ошибка.");
     QTest::newRow("ends with a stop already") << 5 << QStringLiteral("stop.");
-    QTest::newRow("not a std::exception") << 6 << QStringLiteral("Unknown exception.");
+    QTest::newRow("not a std::exception") << 6 << InErrorBox(ui::kUnknownExceptionMessage);
   }
   void ExceptionKinds() {
     QFETCH(int, kind);
@@ -79,7 +81,7 @@ class DispatchTest : public QObject {
     MessageCatcher catcher;
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     QTRY_COMPARE(catcher.seen.size(), std::size_t{1});
-    QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("Floating point overflow.")});
+    QCOMPARE(catcher.Texts(), QStringList{InErrorBox(calc::kOverflowMessage)});
     // The loop goes on: the next event arrives.
     bool delivered = false;
     QTimer::singleShot(0, [&delivered] { delivered = true; });
@@ -95,7 +97,8 @@ class DispatchTest : public QObject {
     {
       MessageCatcher catcher;
       QTest::mouseClick(form.Find("Button12"), Qt::LeftButton);
-      QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("'abc' is not a valid floating point value.")});
+      QCOMPARE(catcher.Texts(),
+               QStringList{ConversionErrorInErrorBox(QStringLiteral("abc"), calc::kNotAFloatReason)});
     }
     QCOMPARE(form.Edit("Edit1")->text(), QStringLiteral("abc"));
     QCOMPARE(form.Edit("Edit2")->text(), QStringLiteral("2"));

@@ -5,8 +5,10 @@
 
 #include "ui_test_support.h"
 
+using peskolin_test::ConversionErrorInErrorBox;
 using peskolin_test::Form;
 using peskolin_test::MessageCatcher;
+using peskolin_test::Q;
 
 namespace {
 
@@ -130,7 +132,7 @@ class EntryTest : public QObject {
     QCOMPARE(form.Edit("Edit1")->text(), QStringLiteral("5-3"));
     MessageCatcher catcher;
     Click(form, "Button12");
-    QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("'5-3' is not a valid floating point value.")});
+    QCOMPARE(catcher.Texts(), QStringList{ConversionErrorInErrorBox(QStringLiteral("5-3"), calc::kNotAFloatReason)});
   }
 
   // Any change of an operand field blanks the result field.
@@ -166,7 +168,7 @@ class EntryTest : public QObject {
       default: {
         MessageCatcher catcher;
         Click(form, "Button15");
-        QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("На ноль делить нельзя")});
+        QCOMPARE(catcher.Texts(), QStringList{Q(calc::kDivisionByZeroMessage)});
         QVERIFY(form.Edit("Edit2")->text().isEmpty());
       }
     }

@@ -85,8 +85,8 @@ class LayoutTest : public QObject {
   void Window() {
     Form form;
     QCOMPARE(form.window.objectName(), QStringLiteral("Form1"));
-    QCOMPARE(form.window.windowTitle(), QStringLiteral("ПЕСКОЛИН v2.0"));
-    QCOMPARE(form.window.windowIconText(), QStringLiteral("ПЕСКОЛИН"));
+    QCOMPARE(form.window.windowTitle(), peskolin_test::Q(ui::kForm1Caption));
+    QCOMPARE(form.window.windowIconText(), peskolin_test::Q(ui::kApplicationTitle));
     // Caption only: no system menu and no buttons.
     const Qt::WindowFlags flags = form.window.windowFlags();
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));

@@ -13,7 +13,10 @@
 #include "calc/errors.h"
 #include "ui_test_support.h"
 
+using peskolin_test::ConversionErrorInErrorBox;
+using peskolin_test::InErrorBox;
 using peskolin_test::MessageCatcher;
+using peskolin_test::Q;
 using peskolin_test::SeenMessage;
 
 namespace {
@@ -122,16 +125,29 @@ class MessagesTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // The window side's own texts, pinned once; the other tests read them
+  // from ui/texts.h.
+  void WindowTexts() {
+    QCOMPARE(Q(ui::kApplicationTitle), QStringLiteral("ПЕСКОЛИН"));
+    QCOMPARE(Q(ui::kForm1Caption), QStringLiteral("ПЕСКОЛИН v2.0"));
+    QCOMPARE(Q(ui::kOkButtonCaption), QStringLiteral("OK"));
+    QCOMPARE(Q(ui::kUnknownExceptionMessage), QStringLiteral("Unknown exception"));
+    QCOMPARE(Q(ui::kMessageTextName), QStringLiteral("Текст сообщения"));
+    // The about message: one line of credits that names the program.
+    QVERIFY(Q(ui::kAboutMessage).contains(QStringLiteral("ПЕСКОЛИН")));
+    QVERIFY(!Q(ui::kAboutMessage).contains(QChar(u'\n')));
+  }
+
   void InformationMessage() {
     MessageCatcher catcher;
-    app::ShowInformationMessage(u"не задан операнд");
+    app::ShowInformationMessage(calc::kMissingOperandMessage);
     QCOMPARE(catcher.seen.size(), std::size_t{1});
     const SeenMessage& seen = catcher.seen.front();
     QCOMPARE(seen.object_name, QStringLiteral("InformationMessage"));
-    QCOMPARE(seen.title, QStringLiteral("ПЕСКОЛИН"));
-    QCOMPARE(seen.text, QStringLiteral("не задан операнд"));  // no full stop added
+    QCOMPARE(seen.title, Q(ui::kApplicationTitle));
+    QCOMPARE(seen.text, Q(calc::kMissingOperandMessage));  // no full stop added
     QVERIFY(!seen.icon_shown);
-    QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(seen.buttons, QStringList{Q(ui::kOkButtonCaption)});
     QVERIFY(seen.modal);
     // Centred on the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -151,7 +167,7 @@ class MessagesTest : public QObject {
   void InformationMessageCloses() {
     QFETCH(int, key);
     MessageCatcher catcher(key);
-    app::ShowInformationMessage(u"На ноль делить нельзя");  // returns only once closed
+    app::ShowInformationMessage(calc::kDivisionByZeroMessage);  // returns only once closed
     QCOMPARE(catcher.seen.size(), std::size_t{1});
   }
   void InformationMessageClosesByClickAndCloseBox() {
@@ -178,8 +194,8 @@ class MessagesTest : public QObject {
     QCOMPARE(catcher.seen, 1);
     const SeenBox& seen = catcher.box;
     QCOMPARE(seen.object_name, QStringLiteral("ErrorBox"));
-    QCOMPARE(seen.title, QStringLiteral("ПЕСКОЛИН"));
-    QCOMPARE(seen.text, QStringLiteral("Invalid floating point operation."));
+    QCOMPARE(seen.title, Q(ui::kApplicationTitle));
+    QCOMPARE(seen.text, InErrorBox(calc::kInvalidOpMessage));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QVERIFY(seen.icon_pixmap);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -222,7 +238,7 @@ class MessagesTest : public QObject {
         default: QTest::keyClick(Focused(open), static_cast<Qt::Key>(way));
       }
     };
-    catcher.Show(u"Floating point overflow.");  // returns only once closed
+    catcher.Show(calc::ErrorBoxText(calc::kOverflowMessage));  // returns only once closed
     QCOMPARE(catcher.seen, 1);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
@@ -240,9 +256,10 @@ class MessagesTest : public QObject {
       QTest::keyClick(Focused(open), Qt::Key_C, Qt::ControlModifier);
       QTest::keyClick(Focused(open), Qt::Key_Return);
     };
-    catcher.Show(u"'1,5x' is not a valid floating point value.");
+    catcher.Show(InvalidOperandBox(QStringLiteral("1,5x")));
     QCOMPARE(focused, QStringLiteral("qt_msgbox_label"));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("'1,5x' is not a valid floating point value."));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             ConversionErrorInErrorBox(QStringLiteral("1,5x"), calc::kNotAFloatReason));
   }
 
   // Markup a user pasted is shown as the characters it is made of.
@@ -256,7 +273,7 @@ class MessagesTest : public QObject {
   }
   void PlainTextAlways() {
     QFETCH(QString, operand);
-    const QString expected = QStringLiteral("'%1' is not a valid floating point value.").arg(operand);
+    const QString expected = ConversionErrorInErrorBox(operand, calc::kNotAFloatReason);
     BoxCatcher catcher;
     catcher.Show(InvalidOperandBox(operand));
     QCOMPARE(catcher.box.format, Qt::PlainText);
@@ -296,7 +313,7 @@ class MessagesTest : public QObject {
     QVERIFY(std::abs(seen.frame.center().x() - screen.center().x()) <= 3);
     QVERIFY(std::abs(seen.frame.center().y() - screen.center().y()) <= 3);
     QVERIFY(seen.text_area.height() <= screen.height() * 2 / 3 + 2);
-    QCOMPARE(seen.text.size(), operand.size() + 39);
+    QVERIFY(seen.text == ConversionErrorInErrorBox(operand, calc::kNotAFloatReason));
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -318,7 +335,7 @@ class MessagesTest : public QObject {
     app::ShowInformationMessage(u"x");
     QVERIFY(catcher.seen.front().geometry.width() < 300);
     BoxCatcher box;
-    box.Show(u"Floating point overflow.");
+    box.Show(calc::ErrorBoxText(calc::kOverflowMessage));
     QVERIFY(box.box.frame.width() < 400);
     QVERIFY(box.box.frame.height() < 150);
   }
@@ -332,11 +349,11 @@ class MessagesTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     {
       MessageCatcher catcher;
-      app::ShowInformationMessage(u"не задан операнд");
+      app::ShowInformationMessage(calc::kMissingOperandMessage);
     }
     QTRY_COMPARE(QApplication::activeWindow(), &window);
     BoxCatcher catcher;
-    catcher.Show(u"Floating point overflow.");
+    catcher.Show(calc::ErrorBoxText(calc::kOverflowMessage));
     QCOMPARE(catcher.seen, 1);
     QTRY_COMPARE(QApplication::activeWindow(), &window);
   }

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/application.h"
@@ -19,7 +20,9 @@
 #include "calc/calculator.h"
 #include "calc/decimal_separator.h"
 #include "calc/fpu.h"
+#include "calc/messages.h"
 #include "ui/form1.h"
+#include "ui/texts.h"
 
 // Like QTEST_MAIN, but under our application object, so that its notify
 // override is the one Qt dispatches through.
@@ -34,6 +37,21 @@
   }
 
 namespace peskolin_test {
+
+// A text of the product's tables (calc/messages.h, ui/texts.h) as Qt holds it.
+inline QString Q(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What the error box shows for one of the engine's messages: the message and
+// a full stop (each of them ends in a letter).
+inline QString InErrorBox(std::u16string_view message) { return Q(message) + QChar(u'.'); }
+
+// The conversion error for a text, as the error box shows it; the reason is
+// calc::kNotAFloatReason or calc::kNotAnIntegerReason.
+inline QString ConversionErrorInErrorBox(const QString& text, std::u16string_view reason) {
+  return QChar(calc::kOperandQuote) + text + QChar(calc::kOperandQuote) + InErrorBox(reason);
+}
 
 // The window as the program builds it, shown and active, with the separator
 // fixed to "," whatever the machine's locale.
