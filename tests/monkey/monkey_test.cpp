@@ -51,6 +51,7 @@
 #include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
+#include "calc/messages.h"
 #include "calc/operand_conversion.h"
 #include "calc/result_format.h"
 #include "ui/form1.h"
@@ -248,10 +249,13 @@ bool FormattableResult(const QString& text) {
   return false;
 }
 
+// A conversion error quoting the field's text, for an operand or for the
+// count of a^b.
 bool IsConversionMessage(const std::u16string& message, const QString& field) {
-  const std::u16string text = field.toStdU16String();
-  return message == calc::InvalidFloatText(text).Message() ||
-         message == calc::InvalidIntegerText(text).Message();
+  const std::u16string quoted = calc::kOperandQuote + field.toStdU16String() + calc::kOperandQuote;
+  for (const std::u16string_view reason : {calc::kNotAFloatReason, calc::kNotAnIntegerReason})
+    if (message == quoted + std::u16string(reason)) return true;
+  return false;
 }
 
 template <typename T = QWidget>
@@ -262,7 +266,7 @@ T* Find(const ui::TForm1& window, std::string_view name) {
 }
 
 // The window's controls as the monkey reaches them: by their object names in
-// the stored layout.
+// the stored layout, those with a role by the layout's names for them.
 struct Controls {
   QLineEdit* field_a;
   QLineEdit* field_b;
@@ -277,12 +281,12 @@ struct Controls {
   std::vector<std::pair<QWidget*, char16_t>> pad;
 
   explicit Controls(const ui::TForm1& window)
-      : field_a(Find<QLineEdit>(window, "Edit1")),
-        field_b(Find<QLineEdit>(window, "Edit2")),
-        result(Find<QLineEdit>(window, "Edit3")),
-        engineering_box(Find<QCheckBox>(window, "CheckBox1")),
-        about(Find(window, "Image1")),
-        cross(Find(window, "Image2")) {
+      : field_a(Find<QLineEdit>(window, ui::kFieldA)),
+        field_b(Find<QLineEdit>(window, ui::kFieldB)),
+        result(Find<QLineEdit>(window, ui::kResultField)),
+        engineering_box(Find<QCheckBox>(window, ui::kEngineeringBox)),
+        about(Find(window, ui::kAboutPicture)),
+        cross(Find(window, ui::kClosePicture)) {
     for (const std::string_view name : ui::kEngineeringBlock) block.push_back(Find(window, name));
     for (const ui::ControlLayout& layout : ui::kForm1Controls) {
       QWidget* control = Find(window, layout.name);
