@@ -14,7 +14,7 @@ wait has a deadline.
 import subprocess
 import sys
 
-from atspi_tree import Atspi, descendants, fatal, find_application, find_window, pump
+from atspi_tree import APPLICATION, Atspi, descendants, fatal, find_application, find_window, pump
 
 WINDOW_TITLE = "ПЕСКОЛИН v2.0"
 # The controls of the window as a screen reader meets them: labels, the two
@@ -83,7 +83,7 @@ def main():
     listener.register("object:text-changed")
     listener.register("object:state-changed:focused")
 
-    app = find_application(15)
+    app = find_application(APPLICATION, 15)
     window = find_window(app, WINDOW_TITLE, 10)
     # A screen reader speaks a window's title only for these roles.
     check("role of the main window", window.get_role_name() in ("frame", "window"), True)

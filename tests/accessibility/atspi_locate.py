@@ -24,7 +24,7 @@ hidden meanwhile is reported hidden.
 
 import sys
 
-from atspi_tree import Atspi, GLib, descendants, find_application, find_window, showing
+from atspi_tree import APPLICATION, Atspi, GLib, descendants, find_application, find_window, showing
 
 # What a user clicks; the labels only name the fields beside them.
 CLICKABLE = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TEXT, Atspi.Role.CHECK_BOX}
@@ -81,7 +81,7 @@ def all_controls(app, window_title):
 
 def main():
     Atspi.init()
-    app = find_application(15)
+    app = find_application(APPLICATION, 15)
     for line in sys.stdin:
         request = line.rstrip("\n").split("\t")
         try:

@@ -43,7 +43,7 @@ def descendants(node):
         yield from descendants(child)
 
 
-def find_application(seconds, name=APPLICATION):
+def find_application(name, seconds):
     desktop = Atspi.get_desktop(0)
     found = []
 

@@ -22,8 +22,14 @@ set -euo pipefail
 smoke_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 accessibility_dir=$(cd "$smoke_lib_dir/../accessibility" && pwd)
 
-# Nothing from the caller's desktop session.
+# Nothing from the caller's desktop session; the python clients leave no
+# compiled files in the source tree.
 unset DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
+export PYTHONDONTWRITEBYTECODE=1
+
+# The titles of the main window and of the message windows.
+main_title="ПЕСКОЛИН v2.0"
+message_title="ПЕСКОЛИН"
 
 scratch=$(mktemp -d)
 export XDG_RUNTIME_DIR="$scratch"
@@ -137,7 +143,7 @@ start_peskolin() {
     LANG=ru_RU.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
     "$PESKOLIN" >"$scratch/peskolin.log" 2>&1 &
   app_pid=$!
-  main_window=$("$XHELPER" wait-name "$app_pid" "ПЕСКОЛИН v2.0" 15000) ||
+  main_window=$("$XHELPER" wait-name "$app_pid" "$main_title" 15000) ||
     fail "the main window did not appear"
   # Give the keyboard to the window, as a window manager would on mapping.
   timeout 10 xdotool windowfocus --sync "$main_window" || fail "could not focus the main window"
@@ -197,7 +203,7 @@ click_extents() {
 # click NAME: the main window's showing button, field or check box with the
 # accessible name NAME (what a screen reader says), clicked with the pointer.
 click() {
-  locate control "ПЕСКОЛИН v2.0" "$1"
+  locate control "$main_title" "$1"
   click_extents
 }
 
@@ -234,17 +240,17 @@ result_text() {
   clipboard
 }
 
-# Waits for a message window (titled "ПЕСКОЛИН"), copies its text with the
+# Waits for a message window ($message_title), copies its text with the
 # keyboard into $message_text, then presses Enter on it and waits until it
 # has gone.
 read_and_dismiss_message() {
   local dialog
-  dialog=$("$XHELPER" wait-name "$app_pid" "ПЕСКОЛИН" 10000) || fail "no message window"
+  dialog=$("$XHELPER" wait-name "$app_pid" "$message_title" 10000) || fail "no message window"
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.2
   # Click into the text (found by AT-SPI), select it all, copy it; Enter
   # still reaches OK.
-  locate text "ПЕСКОЛИН"
+  locate text "$message_title"
   click_extents
   key ctrl+a ctrl+c
   message_text=$(clipboard)

@@ -26,7 +26,7 @@ done
 # controls are: every showing control has a name, and together they lie
 # inside the window on the screen (the pictures touch its top edge).
 read -r win_x win_y win_w win_h <<<"$(prop "$main_window" geometry)"
-locate all "ПЕСКОЛИН v2.0"
+locate all "$main_title"
 echo "ok: showing controls at ${extents[*]} (x y width height on the screen)"
 [ "${extents[0]}" -ge "$win_x" ] && [ "${extents[1]}" -ge "$win_y" ] &&
   [ "$((extents[0] + extents[2]))" -le "$((win_x + win_w))" ] &&
