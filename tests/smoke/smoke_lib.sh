@@ -185,7 +185,8 @@ start_locator() {
 locate() {
   local request answer
   request=$(IFS=$'\t'; printf '%s' "$*")
-  printf '%s\n' "$request" >&"$locator_in" 2>/dev/null || fail "the AT-SPI locator has gone (asked for: $*)"
+  kill -0 "$locator_pid" 2>/dev/null && printf '%s\n' "$request" >&"$locator_in" 2>/dev/null ||
+    fail "the AT-SPI locator has gone (asked for: $*)"
   IFS= read -r -t 20 answer <&"$locator_out" || fail "no answer from the AT-SPI locator (asked for: $*)"
   case "$answer" in
     ok$'\t'*) IFS=$'\t' read -r -a extents <<<"${answer#ok$'\t'}" ;;
