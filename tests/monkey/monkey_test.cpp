@@ -623,6 +623,7 @@ void MonkeyTest::randomEvents() {
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
   const Controls controls(window);
+  QCOMPARE(controls.pad.size(), std::size_t{11});  // ten digits and the comma
 
   std::deque<QString> history;
   std::array<std::uint64_t, std::size(kEventKinds)> made{};
