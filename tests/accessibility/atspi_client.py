@@ -15,6 +15,8 @@ import subprocess
 import sys
 
 from atspi_tree import APPLICATION, Atspi, descendants, fatal, find_application, find_window, pump
+# Other clients (the desktop tests) take these from here with check and action.
+from atspi_tree import children, windows_named  # noqa: F401
 
 WINDOW_TITLE = "ПЕСКОЛИН v2.0"
 # The controls of the window as a screen reader meets them: labels, the two

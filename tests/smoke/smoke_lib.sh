@@ -11,13 +11,13 @@
 #
 # Environment: PESKOLIN, XHELPER (the smoke tests' X helper), ARTIFACTS (a
 # directory for screenshots) and ATSPI_PYTHON (a python3 that has the GObject
-# bindings of libatspi).
+# bindings of libatspi; Debian's own by default).
 set -euo pipefail
 
 : "${PESKOLIN:?the peskolin binary}"
 : "${XHELPER:?the peskolin-xhelper binary}"
 : "${ARTIFACTS:?a directory for screenshots}"
-: "${ATSPI_PYTHON:?a python3 with gi and Atspi 2.0}"
+: "${ATSPI_PYTHON:=/usr/bin/python3}"
 
 smoke_lib_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 accessibility_dir=$(cd "$smoke_lib_dir/../accessibility" && pwd)
