@@ -78,11 +78,11 @@ constexpr std::array<PadButton, 11> kPadButtons{{
 // The captions stand in the layout table; the engine's operation table and
 // the pad's characters must agree with them.
 static_assert(std::ranges::all_of(kOperationButtons, [](const OperationButton& button) {
-  return IsStored(button.name, kButton) && StoredLayout(button.name)->caption == calc::Describe(button.code).caption;
+  return IsStored(button.name, kButton) && kForm1Controls[StoredRow(button.name)].caption == calc::Describe(button.code).caption;
 }));
 static_assert(std::ranges::all_of(kPadButtons, [](const PadButton& button) {
   return IsStored(button.name, kButton) &&
-         StoredLayout(button.name)->caption == std::u16string_view(&button.character, 1);
+         kForm1Controls[StoredRow(button.name)].caption == std::u16string_view(&button.character, 1);
 }));
 
 // Tooltips appear after the pointer has rested kHintPauseMs on an edit.
@@ -100,7 +100,7 @@ class HintTimingStyle final : public QProxyStyle {
 // announce a window's title only for a window or frame, so Form1 is
 // presented as a window.
 QAccessibleInterface* Form1Accessible(const QString&, QObject* object) {
-  if (object == nullptr || !object->isWidgetType() || object->objectName() != QLatin1String("Form1")) {
+  if (object == nullptr || !object->isWidgetType() || object->objectName() != ToQString(kForm1Name)) {
     return nullptr;
   }
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
@@ -130,7 +130,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   InitPeskolinResources();
   static const bool accessible_factory_installed = (QAccessible::installFactory(&Form1Accessible), true);
   (void)accessible_factory_installed;
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(ToQString(kForm1Name));
   // Caption only: no system menu, no minimise, maximise or close button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle(ToQString(kForm1Caption));

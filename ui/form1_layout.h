@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace ui {
@@ -92,16 +93,17 @@ inline constexpr const char* kDegreesBox = "CheckBox2";      // ticked: degrees
 inline constexpr const char* kAboutPicture = "Image1";       // the question mark
 inline constexpr const char* kClosePicture = "Image2";       // the cross
 
-// The row of a stored control, or nullptr.
-constexpr const ControlLayout* StoredLayout(std::string_view name) {
-  for (const ControlLayout& layout : kForm1Controls) {
-    if (layout.name == name) return &layout;
-  }
-  return nullptr;
+// The row of a stored control in kForm1Controls, or kForm1Controls.size().
+// (An index, not a pointer: GCC's sanitizers make a pointer compared with
+// null no constant expression.)
+constexpr std::size_t StoredRow(std::string_view name) {
+  std::size_t row = 0;
+  while (row < kForm1Controls.size() && kForm1Controls[row].name != name) ++row;
+  return row;
 }
 constexpr bool IsStored(std::string_view name, ControlKind kind) {
-  const ControlLayout* layout = StoredLayout(name);
-  return layout != nullptr && layout->kind == kind;
+  const std::size_t row = StoredRow(name);
+  return row < kForm1Controls.size() && kForm1Controls[row].kind == kind;
 }
 static_assert(IsStored(kFieldA, kEdit) && IsStored(kFieldB, kEdit) && IsStored(kResultField, kEdit) &&
               IsStored(kFieldALabel, kLabel) && IsStored(kFieldBLabel, kLabel) && IsStored(kResultLabel, kLabel) &&
@@ -110,12 +112,13 @@ static_assert(IsStored(kFieldA, kEdit) && IsStored(kFieldB, kEdit) && IsStored(k
               IsStored(kClosePicture, kPicture));
 // The engineering block is stored, and hidden at start.
 static_assert(std::ranges::all_of(kEngineeringBlock, [](std::string_view name) {
-  const ControlLayout* layout = StoredLayout(name);
-  return layout != nullptr && layout->hidden;
+  const std::size_t row = StoredRow(name);
+  return row < kForm1Controls.size() && kForm1Controls[row].hidden;
 }));
 
-// The window: stored position of the frame, outer size (its caption is in
-// texts.h).
+// The window: its object name, the stored position of the frame, its outer
+// size (its caption is in texts.h).
+inline constexpr std::string_view kForm1Name = "Form1";
 inline constexpr int kForm1Left = 131;
 inline constexpr int kForm1Top = 110;
 inline constexpr int kForm1OuterWidth = 470;
