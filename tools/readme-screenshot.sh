@@ -15,17 +15,17 @@ start_x
 start_peskolin
 
 # Both operands pasted with Shift+Insert (a typed comma is swallowed).
-for pasted in "Edit1 0,1" "Edit2 0,2"; do
+for pasted in "A 0,1" "B 0,2"; do
   read -r field text <<<"$pasted"
   offer_clipboard "$text"
-  click "$field"
+  click "число $field"
   key shift+Insert
   withdraw_clipboard
 done
-click Button12
+click "сложить"
 expect "0,1 + 0,2" "$(result_text)" "0,300000000000000044"
 # The focus back in field A, the result field without the selection.
-click Edit1
+click "число A"
 key End
 sleep 0.6
 "$XHELPER" shot "$main_window" "$root/docs/screenshot.png" || fail "no screenshot"

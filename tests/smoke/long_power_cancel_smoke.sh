@@ -9,21 +9,21 @@ source "$here/smoke_lib.sh"
 start_x
 start_peskolin
 
-click CheckBox1
-# A = 0,99999976158142 from the pad (digit d is Button<d+2>), B typed.
-click Button2
-click Button25
-for digit in 9 9 9 9 9 9 7 6 1 5 8 1 4 2; do click "Button$((digit + 2))"; done
-click Edit2
+click "инженерный режим"
+# A = 0,99999976158142 from the pad, B typed.
+click "цифра 0"
+click "запятая"
+for digit in 9 9 9 9 9 9 7 6 1 5 8 1 4 2; do click "цифра $digit"; done
+click "число B"
 type_text 2147483647
-click Button12
+click "сложить"
 sum=$(result_text)
 expect "A + B before the a^b" "$sum" "2147483647,99999976"
 # Nothing on the clipboard, so a copy the busy window drops reads as empty.
 offer_clipboard ""
 withdraw_clipboard
 
-click Button1
+click "степень"
 sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended by itself"
 "$XHELPER" shot "$main_window" "$ARTIFACTS/progress.png" || fail "no screenshot while busy"
@@ -32,13 +32,13 @@ sleep 0.3
 expect "result field after Esc" "$(result_text)" "$sum"
 
 # The calculator goes on: 2^10.
-click Button22
-click Button4
-click Edit2
+click "сброс"
+click "цифра 2"
+click "число B"
 type_text 10
-click Button1
+click "степень"
 expect "a^b after the cancel" "$(result_text)" "1024"
 
-click Image2
+click "Закрыть"
 wait_exit
 expect "exit code" "$exit_code" "0"
