@@ -9,11 +9,11 @@ source "$here/smoke_lib.sh"
 start_x
 start_peskolin
 
-click "инженерный режим"
-# A = 0,99999976158142 from the pad, B typed.
-click "цифра 0"
-click "запятая"
-for digit in 9 9 9 9 9 9 7 6 1 5 8 1 4 2; do click "цифра $digit"; done
+# A = 0,99999976158142 pasted, B typed; A + B first, for a result to keep.
+offer_clipboard "0,99999976158142"
+click "число A"
+key shift+Insert
+withdraw_clipboard
 click "число B"
 type_text 2147483647
 click "сложить"
@@ -23,6 +23,7 @@ expect "A + B before the a^b" "$sum" "2147483647,99999976"
 offer_clipboard ""
 withdraw_clipboard
 
+click "инженерный режим"
 click "степень"
 sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended by itself"
