@@ -4,6 +4,8 @@
 //   wm-request close WINDOW      _NET_CLOSE_WINDOW (the taskbar's Close)
 //   wm-request iconify WINDOW    WM_CHANGE_STATE IconicState (Minimize)
 //   wm-request activate WINDOW   _NET_ACTIVE_WINDOW (a click on the entry)
+//   wm-request delete WINDOW     WM_DELETE_WINDOW straight to the window, as
+//                                a window manager closes it
 //
 // WINDOW is an X window id, decimal or 0x-hex. Exits 0 once the request is
 // sent; whether the window manager obeyed, the caller reads from the
@@ -50,7 +52,7 @@ constexpr long kSourcePager = 2;
 
 int main(int argc, char* argv[]) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s close|iconify|activate WINDOW\n", argv[0]);
+    std::fprintf(stderr, "usage: %s close|iconify|activate|delete WINDOW\n", argv[0]);
     return 2;
   }
   Display* display = XOpenDisplay(nullptr);
@@ -67,6 +69,15 @@ int main(int argc, char* argv[]) {
     if (XIconifyWindow(display, window, DefaultScreen(display)) == 0) status = 1;
   } else if (std::strcmp(request, "activate") == 0) {
     SendToRoot(display, window, "_NET_ACTIVE_WINDOW", kSourcePager, static_cast<long>(ServerTime(display)));
+  } else if (std::strcmp(request, "delete") == 0) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = static_cast<long>(ServerTime(display));
+    XSendEvent(display, window, False, NoEventMask, &event);
   } else {
     std::fprintf(stderr, "%s: unknown request %s\n", argv[0], request);
     status = 2;
