@@ -5,15 +5,32 @@
 # stops what was started, by process id, last started first.
 #
 # Environment: PESKOLIN (the program), WM_REQUEST (tests/desktop/wm_request).
+#
+# A script that sets needs_session_bus=1 before sourcing runs again inside
+# a private session bus (dbus-run-session), which ends with it; everything
+# the bus starts on demand (the accessibility bus) keeps its sockets in the
+# private runtime directory.
 set -euo pipefail
 : "${PESKOLIN:?the peskolin binary}"
+
+if [ "${needs_session_bus:-0}" = 1 ] && [ -z "${PESKOLIN_PRIVATE_BUS:-}" ]; then
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  status=0
+  PESKOLIN_PRIVATE_BUS=1 XDG_RUNTIME_DIR="$runtime" \
+    dbus-run-session -- bash "$0" "$@" || status=$?
+  rm -rf "$runtime"
+  exit "$status"
+fi
 
 scratch=$(mktemp -d)
 # A runtime directory of our own: the compositor's socket goes there, and
 # nothing of the caller's session is touched.
-export XDG_RUNTIME_DIR="$scratch/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY
+if [ -z "${PESKOLIN_PRIVATE_BUS:-}" ]; then
+  export XDG_RUNTIME_DIR="$scratch/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
+unset WAYLAND_DISPLAY AT_SPI_BUS_ADDRESS
 started=()  # process ids, in the order started
 app_pid=""
 
@@ -89,6 +106,39 @@ start_weston() {
   started+=($!)
   until_true 20 "weston did not start" test -S "$XDG_RUNTIME_DIR/peskolin-wayland"
   export WAYLAND_DISPLAY=peskolin-wayland
+}
+
+# GNOME's compositor as a Wayland display server with a virtual monitor and
+# no X11; it logs every change of the keyboard focus.
+start_mutter_wayland() {
+  MUTTER_DEBUG=focus mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
+    --wayland-display=peskolin-mutter >"$scratch/mutter-wayland.log" 2>&1 &
+  started+=($!)
+  until_true 20 "mutter did not start" test -S "$XDG_RUNTIME_DIR/peskolin-mutter"
+  export WAYLAND_DISPLAY=peskolin-mutter
+}
+
+# On Wayland, with no X display: starts the program with Qt's bridge to the
+# accessibility bus, lets wayland_client.py press "Справка", the message's
+# "OK" and "Закрыть", and checks the exit code. Needs the session bus.
+run_on_wayland_over_atspi() {
+  : "${ATSPI_PYTHON:?a python3 with gi and Atspi 2.0}"
+  : "${ATSPI_CLIENT_DIR:?the directory of atspi_client.py}"
+  local reply
+  # Asking for the accessibility bus's address starts it.
+  reply=$(timeout 15 dbus-send --session --print-reply=literal --reply-timeout=10000 \
+    --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>&1) ||
+    fail "the accessibility bus did not start: $reply"
+  local display=${DISPLAY-}
+  unset DISPLAY
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_SESSION_TYPE=wayland start_peskolin
+  [ -z "$display" ] || export DISPLAY="$display"
+  until_true 15 "the program did not start on Wayland" grep -q "libqwayland" "/proc/$app_pid/maps"
+  echo "ok: running on Wayland"
+  timeout 120 "$ATSPI_PYTHON" "$(dirname "${BASH_SOURCE[0]}")/wayland_client.py" ||
+    fail "the AT-SPI client found faults (see above)"
+  wait_exit
+  expect "exit code after 'Закрыть' on Wayland" "$exit_code" 0
 }
 
 # start_peskolin [ARGUMENT...]: the program in the Russian locale with no

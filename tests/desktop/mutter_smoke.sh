@@ -3,9 +3,9 @@
 # private session bus): its title bar asks for no buttons, yet the window
 # manager lets the user minimise and close it, and not maximise it. The
 # taskbar's Minimize and a click on its entry minimise and restore it; the
-# taskbar's Close and Alt+F4 end the program with exit code 0.
-[ -n "${PESKOLIN_PRIVATE_BUS:-}" ] ||
-  exec env PESKOLIN_PRIVATE_BUS=1 dbus-run-session -- bash "$0" "$@"
+# taskbar's Close and Alt+F4 end the program with exit code 0. After a
+# message window the main window is the active one again.
+needs_session_bus=1
 source "$(dirname "$0")/desktop_lib.sh"
 : "${WM_REQUEST:?the wm-request helper}"
 
@@ -25,7 +25,7 @@ for action in CLOSE MINIMIZE MOVE RESIZE; do
 done
 expect "no maximise action" "$(grep -c "_NET_WM_ACTION_MAXIMIZE" <<<"$actions")" 0
 
-is_iconic() { prop "$main_window" WM_STATE >/dev/null; xprop -id "$main_window" WM_STATE | grep -q "Iconic"; }
+is_iconic() { xprop -id "$main_window" WM_STATE | grep -q "Iconic"; }
 is_normal() { xprop -id "$main_window" WM_STATE | grep -q "Normal"; }
 is_hidden() { prop "$main_window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 
@@ -39,6 +39,19 @@ until_true 10 "the window was not restored" is_normal
 until_true 5 "a restored window keeps _NET_WM_STATE_HIDDEN" sh -c "! xprop -id $main_window _NET_WM_STATE | grep -q HIDDEN"
 expect "mapped again" "$(xwininfo -id "$main_window" | sed -n 's/^ *Map State: //p')" "IsViewable"
 expect "Motif hints after the restore" "$(prop "$main_window" _MOTIF_WM_HINTS)" "0x3, 0x2e, 0xe, 0x0, 0x0"
+
+# The about message, from the question-mark picture, closed with Enter.
+active_window() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')"; }
+is_active() { [ "$(active_window)" = "$1" ]; }
+until_true 10 "the main window is not the active one" is_active "$main_window"
+xdotool mousemove --window "$main_window" 408 16 click 1
+wait_window "ПЕСКОЛИН"
+message=$window
+until_true 10 "the message window did not become active" is_active "$message"
+xdotool key --delay 50 Return
+until_true 10 "the message window did not close" sh -c "! xwininfo -id $message >/dev/null 2>&1"
+until_true 10 "the main window is not active again after the message" is_active "$main_window"
+echo "ok: the main window is active again after the message"
 
 "$WM_REQUEST" close "$main_window"
 wait_exit

@@ -5,12 +5,9 @@
 # server with its exact title. With no X display it runs on Wayland, shows
 # and closes the information message, and ends with exit code 0 when
 # closed, driven over the accessibility bus.
-[ -n "${PESKOLIN_PRIVATE_BUS:-}" ] ||
-  exec env PESKOLIN_PRIVATE_BUS=1 dbus-run-session -- bash "$0" "$@"
+needs_session_bus=1
 source "$(dirname "$0")/desktop_lib.sh"
 : "${WM_REQUEST:?the wm-request helper}"
-: "${ATSPI_PYTHON:?a python3 with gi and Atspi 2.0}"
-: "${ATSPI_CLIENT_DIR:?the directory of atspi_client.py}"
 export XDG_SESSION_TYPE=wayland
 unset XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
 
@@ -36,15 +33,4 @@ wait "$app_pid" 2>/dev/null || true
 app_pid=""
 
 # No X display: Wayland.
-unset DISPLAY
-reply=$(timeout 15 dbus-send --session --print-reply=literal --reply-timeout=10000 \
-  --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>&1) ||
-  fail "the accessibility bus did not start: $reply"
-QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_peskolin
-until_true 15 "the program did not start on Wayland" \
-  grep -q "libqwayland" "/proc/$app_pid/maps"
-echo "ok: running on Wayland"
-timeout 120 "$ATSPI_PYTHON" "$(dirname "$0")/wayland_client.py" ||
-  fail "the AT-SPI client found faults (see above)"
-wait_exit
-expect "exit code after 'Закрыть' on Wayland" "$exit_code" 0
+run_on_wayland_over_atspi
