@@ -3,7 +3,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -37,16 +40,18 @@ xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name) {
   return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-// Watches one window: writes the hints when it is shown (its X window then
-// exists, and is not yet mapped) and whenever someone else changes them.
+// Watches one window: writes the hints whenever it gets a new X window (Qt
+// creates one anew on some flag changes, before it maps it) or is shown,
+// and whenever someone else replaces or deletes them.
 class HintsKeeper final : public QObject, public QAbstractNativeEventFilter {
  public:
   HintsKeeper(QWidget& window, xcb_connection_t* connection)
       : QObject(&window), window_(window), connection_(connection),
         atom_(InternAtom(connection, "_MOTIF_WM_HINTS")) {
     window.installEventFilter(this);
+    WatchNativeWindow();
     QCoreApplication::instance()->installNativeEventFilter(this);
-    if (window.internalWinId() != 0) Write();
+    Write();
   }
   ~HintsKeeper() override {
     if (QCoreApplication::instance() != nullptr) {
@@ -57,7 +62,13 @@ class HintsKeeper final : public QObject, public QAbstractNativeEventFilter {
   HintsKeeper& operator=(const HintsKeeper&) = delete;
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &window_ && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)) {
+    const QEvent::Type type = event->type();
+    if (watched == &window_ && (type == QEvent::Show || type == QEvent::WinIdChange)) {
+      WatchNativeWindow();
+      Write();
+    } else if (watched == native_ && type == QEvent::PlatformSurface &&
+               static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                   QPlatformSurfaceEvent::SurfaceCreated) {
       Write();
     }
     return false;
@@ -68,15 +79,25 @@ class HintsKeeper final : public QObject, public QAbstractNativeEventFilter {
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
     const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-    if (change->window == Window() && change->atom == atom_ && change->state == XCB_PROPERTY_NEW_VALUE &&
-        !HoldsOurs()) {
-      Write();
-    }
+    // Replaced or deleted (Qt deletes the hints when it has none to give).
+    if (change->atom == atom_ && change->window == Window() && Window() != 0 && !HoldsOurs()) Write();
     return false;
   }
 
  private:
-  xcb_window_t Window() const { return static_cast<xcb_window_t>(window_.internalWinId()); }
+  // The window's X window now, or 0 while it has none.
+  xcb_window_t Window() const {
+    const QWindow* native = window_.windowHandle();
+    return native != nullptr && native->handle() != nullptr ? static_cast<xcb_window_t>(native->winId()) : 0;
+  }
+
+  void WatchNativeWindow() {
+    QWindow* native = window_.windowHandle();
+    if (native == native_) return;
+    if (native_ != nullptr) native_->removeEventFilter(this);
+    native_ = native;
+    if (native_ != nullptr) native_->installEventFilter(this);
+  }
 
   void Write() {
     if (atom_ == XCB_ATOM_NONE || Window() == 0) return;
@@ -96,6 +117,7 @@ class HintsKeeper final : public QObject, public QAbstractNativeEventFilter {
   }
 
   QWidget& window_;
+  QPointer<QWindow> native_;
   xcb_connection_t* connection_;
   xcb_atom_t atom_;
 };
