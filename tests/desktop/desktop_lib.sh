@@ -131,7 +131,12 @@ run_on_wayland_over_atspi() {
     fail "the accessibility bus did not start: $reply"
   local display=${DISPLAY-}
   unset DISPLAY
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_SESSION_TYPE=wayland start_peskolin
+  # Under AddressSanitizer: Mesa's EGL, which Qt's Wayland platform starts,
+  # keeps allocations for the life of the process in a driver it unloads at
+  # exit; only a full unwind of each allocation names libEGL_mesa, which the
+  # leak suppressions list.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_SESSION_TYPE=wayland start_peskolin
   [ -z "$display" ] || export DISPLAY="$display"
   until_true 15 "the program did not start on Wayland" grep -q "libqwayland" "/proc/$app_pid/maps"
   echo "ok: running on Wayland"
