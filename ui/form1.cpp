@@ -27,6 +27,7 @@
 #include "ui/key_filter.h"
 #include "ui/result_display.h"
 #include "ui/texts.h"
+#include "ui/x11_window_functions.h"
 
 // The artwork is compiled into this static library; its initialiser must be
 // named at global scope.
@@ -133,6 +134,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   setObjectName(ToQString(kForm1Name));
   // Caption only: no system menu, no minimise, maximise or close button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  KeepCalculatorWindowFunctions(*this);
   setWindowTitle(ToQString(kForm1Caption));
   setWindowIconText(ToQString(kApplicationTitle));
   setWindowIcon(ApplicationIcon());
