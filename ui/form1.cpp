@@ -138,11 +138,13 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(true);
 
-  client_ = new QWidget;
+  // A child of the viewport from the start, so that every control is built
+  // and measured in the window font rather than the application's.
+  client_ = new QWidget(viewport());
   client_->setObjectName(QStringLiteral("ClientArea"));
   client_->setAutoFillBackground(true);
   BuildControls();
-  setWidget(client_);  // from here on the scroll area owns it
+  setWidget(client_);
   ConnectHandlers();
 
   move(kForm1Left, kForm1Top);

@@ -136,9 +136,10 @@ class LayoutTest : public QObject {
         auto* label = qobject_cast<QLabel*>(control);
         QVERIFY(label != nullptr);
         QCOMPARE(label->text(), caption);
-        // Sized to its caption, at its stored place.
+        // Sized to its caption in the font it is drawn in (not the
+        // application's), at its stored place.
         QCOMPARE(label->pos(), stored.topLeft());
-        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(caption));
+        QCOMPARE(label->size(), QSize(label->fontMetrics().horizontalAdvance(caption), label->fontMetrics().height()));
         break;
       }
       case ControlKind::kPicture:
