@@ -10,6 +10,7 @@
 #include "calc/calculator.h"
 #include "calc/fpu.h"
 #include "ui/form1.h"
+#include "ui/icon_after_paint.h"
 
 int main(int argc, char* argv[]) {
   // Before Qt: --help and --version need no display, and a wrong option
@@ -48,9 +49,9 @@ int main(int argc, char* argv[]) {
   calc::CalculatorState state;
   app::ApplicationShell shell;
   ui::TForm1 form1(state, shell);
-  // The message windows and the taskbar take the same pocket calculator.
-  QApplication::setWindowIcon(form1.windowIcon());
-  form1.show();
+  // The message windows and the taskbar take the same pocket calculator,
+  // handed to the window system once the window is painted.
+  ui::ShowWithIconAfterFirstPaint(form1);
   // The last window's close ends the loop; nothing is saved.
   return QApplication::exec();
 }
