@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <malloc.h>
+
 #include <utility>
 
 namespace ui {
@@ -38,6 +40,10 @@ class IconAfterFirstPaint final : public QObject {
       window_->setWindowIcon(icon_);
       QApplication::setWindowIcon(icon_);
     }
+    // The conversion's scratch images were the last large blocks on the
+    // heap; once the icon engine has let its copies go (on the next turn),
+    // their pages go back to the system rather than stay resident.
+    QTimer::singleShot(0, [] { malloc_trim(0); });
     deleteLater();
     window_ = nullptr;
   }
