@@ -42,11 +42,15 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@fuzz/run.sh $(FUZZ_SECONDS)
 
-# The Debian package, from the release build: build/release/peskolin_*.deb,
-# to install with `sudo apt install ./build/release/peskolin_*.deb`.
+# The Debian package: build/package/peskolin_*.deb, to install with
+# `sudo apt install ./build/package/peskolin_*.deb`. Preset package builds
+# only what the package holds, with Debian's build flags; the files, and
+# the resources rcc embeds, carry the last commit's time, so the same commit
+# gives the same bytes.
+package: export SOURCE_DATE_EPOCH := $(shell packaging/source-date-epoch.sh .)
 package:
-	@$(MAKE) --no-print-directory build PRESET=release
-	cpack --config build/release/CPackConfig.cmake -B build/release
+	@$(MAKE) --no-print-directory build PRESET=package
+	@cmake --build build/package --target deb
 
 clean:
 	rm -rf build
