@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two everyday commands: `make run` and `make test`. Both install missing
 # Debian packages first (see tools/install-deps.sh), then configure and build.
 PRESET ?= dev

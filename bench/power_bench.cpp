@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // a^b: IntegerPower beside the plain x87 loop it must reproduce.
 //
 // PowerPlain/<case> times the plain loop over a sub-count of 2^24 steps (the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of the real program in a private Xvfb: the time from exec to the
 # first painted main window (seen from outside, by polling the window's
 # pixels every millisecond), and the resident memory once it is up. Prints

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // a^b for an integer count, exactly as the plain loop
 //   r = 1;  repeat count times:  r = round53(round64(a * r))
 // (and, for a negative count, r = round53(round64(r / a)), |count| times),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of the a^b stepper, each exact against one plain x87 step, kept
 // apart from the driver so that tests can prove each on its own.
 //

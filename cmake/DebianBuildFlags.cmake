@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's compiler and linker flags for the package build: the optimisation
 # level, the hardening (stack protector, fortified calls, format checks,
 # read-only relocations bound at start-up) and the path mapping that keeps the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the application icon's SVG into the PNG sizes of the hicolor icon
 // theme, at build time, so the menu, the taskbar and the window all show the
 // same picture from one source.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives ПЕСКОЛИН the way a screen reader does, over the AT-SPI bus.
 
 Finds the application and its window in the desktop tree, checks that every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // a^b: every shortcut of IntegerPower against the plain x87 step loop, bit
 // for bit (value or fault). The plain loop is the oracle wherever it runs in
 // reasonable time; the longest counts are checked against closed forms that

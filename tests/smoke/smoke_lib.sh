@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the smoke tests: a private Xvfb on a free display, the program
 # under test, and cleanup whatever happens. Source it, then call start_x and
 # start_peskolin. Every wait has a deadline; the EXIT trap stops what we

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real binary in a real X server: its window is mapped with the exact
 # title, icon label, class, icon sizes, place and size; a screenshot is kept;
 # a close request from the window system ends it with exit code 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // peskolin-xhelper: what the smoke tests need from the X server that xdotool
 // does not give in a locale-independent way. Window names are read and
 // printed as UTF-8 bytes whatever the test's locale.

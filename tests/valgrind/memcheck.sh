@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The calculator under valgrind's memcheck, in a private Xvfb server: start,
 # 7 / 2, 7 + 2, a bad operand ("7,,") that brings up the error box, OK, and a
 # close through the cross picture. Passes when memcheck reports no invalid
