@@ -45,8 +45,12 @@ install(FILES ${packaging}/debian/lintian-overrides
 
 # The package from what the tree has built: build it first (`make package`
 # does both). Its control texts are packaging/debian/control and changelog.
-add_custom_target(deb
-  COMMAND ${packaging}/build-deb.sh ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}
-          ${PROJECT_VERSION}
-  COMMENT "Building the Debian package from the installed tree"
-  VERBATIM)
+# Only a tree built with Debian's flags makes one, so that no package goes out
+# unhardened.
+if(PESKOLIN_DEBIAN_BUILDFLAGS)
+  add_custom_target(deb
+    COMMAND ${packaging}/build-deb.sh ${PROJECT_BINARY_DIR} ${PROJECT_BINARY_DIR}
+            ${PROJECT_VERSION}
+    COMMENT "Building the Debian package from the installed tree"
+    VERBATIM)
+endif()

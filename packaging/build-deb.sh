@@ -44,10 +44,15 @@ done < <(find "$root" -type f -print0)
 cp "$here/debian/control" "$changelog" "$work/debian/"
 (
   cd "$work"
+  mkdir -p debian/peskolin/DEBIAN   # dpkg-shlibdeps finds the package root by it
   mapfile -d '' executables < <(find debian/peskolin -type f -perm /111 -print0)
-  dpkg-shlibdeps -Tdebian/substvars -e "${executables[@]}"
+  # dpkg 1.21's dpkg-shlibdeps has lost the file's name by the time it asks
+  # whether the file sits in its package's directory, and so warns for every
+  # binary; they do sit there (debian/peskolin/DEBIAN above). That one
+  # warning goes, the rest stay.
+  dpkg-shlibdeps -Tdebian/substvars -e "${executables[@]}" 2> >(
+    grep -v "warning: binaries to analyze should already be installed in their package's directory" >&2)
   echo "misc:Depends=" >>debian/substvars
-  mkdir -p debian/peskolin/DEBIAN
   dpkg-gencontrol -ppeskolin -Pdebian/peskolin -Tdebian/substvars -fdebian/files
 )
 (cd "$root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum) >"$root/DEBIAN/md5sums"

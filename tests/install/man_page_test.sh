@@ -33,8 +33,12 @@ check_page() {  # <page> <section headings…>
   for heading in "$@"; do
     grep -qx "\\.SH \"\\?$heading\"\\?" "$page" || fail "$page has no section $heading"
   done
-  for option in --help --version; do
-    grep -q -- "^\\.B \\\\-\\\\-${option#--}\$" "$page" || fail "$page does not describe $option"
+  # An option's entry: ".TP", then ".B \-\-version" or ".BR \-\-help ...".
+  local entries
+  entries=$(grep -A1 -x '\.TP' "$page")
+  for option in help version; do
+    grep -Eq "^\\.BR? \\\\-\\\\-$option( |\$)" <<<"$entries" ||
+      fail "$page does not describe --$option"
   done
 }
 
