@@ -12,7 +12,7 @@
 #     hardening-check's fortify line cannot show it here: it looks for the
 #     checked variants (__memcpy_chk, …), which the compiler only emits where
 #     it cannot prove a copy in bounds, and this program has no such copy
-#     (it reports plain memcpy); the test still takes a checked call as proof.
+#     (it reports plain memcpy); should one appear, the test names it.
 #
 #   deb_hardening_test.sh <package.deb> <build dir of that package> <scratch dir>
 set -euo pipefail
@@ -51,8 +51,7 @@ for flag in -O2 -D_FORTIFY_SOURCE=2 -fstack-protector-strong -ffile-prefix-map=;
   with=$(grep '"command"' "$commands" | grep -c -- " $flag" || true)
   [[ $with == "$compiles" ]] || fail "$flag in $with of $compiles compile commands"
 done
-if grep -q '__[a-z]*_chk@' <<<"$symbols"; then
-  echo "fortified calls present"
-fi
+checked=$(grep -o '__[a-z]*_chk@' <<<"$symbols" | sort -u | tr -d @ | tr '\n' ' ' || true)
+[[ -z "$checked" ]] || echo "fortified calls: $checked"
 echo "$compiles compile commands with Debian's flags"
 exit $status
