@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# What apt and a Debian system will see in the package: the control fields,
-# dependencies resolved for the Qt libraries the executable links (QtSvg
-# among them), Qt's Russian texts and the Wayland plug-in recommended,
-# contents that are exactly the installed tree under /usr, a stripped
-# executable, and the documentation as Debian policy has it: a DEP-5
-# copyright naming the GPL-3+ and the common licence file, the changelog
-# and the manual pages compressed with gzip -9n (no name, no time stamp).
+# What apt and a Debian system will see in the package: the control fields;
+# dependencies resolved for the libraries the executable links, exactly (a
+# package in Depends for each library it needs, and no Qt library it does
+# not need, QtSvg say); Qt's Russian texts and the Wayland plug-in
+# recommended; contents that are exactly the installed tree under /usr, with
+# a stripped executable; and the documentation as Debian policy has it: a
+# DEP-5 copyright naming the GPL-3+ and the common licence file, the
+# changelog and the manual pages compressed with gzip -9n (no name, no time
+# stamp).
 #
 #   deb_package_test.sh <package.deb> <scratch dir> <expected file list> <source dir>
 set -euo pipefail
@@ -32,7 +34,7 @@ echo "checking $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=" $(sed -E 's/ *\([^)]*\)//g; s/,/ /g' <<<"$depends") "
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   [[ "$names" == *" $lib "* ]] || fail "Depends lacks $lib"
 done
 recommends=$(dpkg-deb -f "$deb" Recommends)
@@ -47,9 +49,23 @@ diff -u <(grep -v '^#' "$expected" | sed 's:^:usr/:' | sort) \
 
 dpkg-deb -x "$deb" "$scratch/root"
 root=$scratch/root
-if readelf -S "$root/usr/bin/peskolin" | grep -q '\.debug_info'; then
+sections=$(readelf -S "$root/usr/bin/peskolin")   # not piped into grep -q: a SIGPIPE would hide a match
+if grep -q '\.debug_info' <<<"$sections"; then
   fail "usr/bin/peskolin still carries debug information"
 fi
+
+# Depends against the libraries the executable needs, both ways for Qt's.
+needed_packages=" "
+for soname in $(readelf -d "$root/usr/bin/peskolin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+  owner=$(dpkg-query -S "*/x86_64-linux-gnu/$soname" 2>/dev/null | head -n 1 | cut -d: -f1)
+  [[ -n "$owner" ]] || { fail "no installed package holds $soname"; continue; }
+  needed_packages+="$owner "
+  [[ "$names" == *" $owner "* ]] || fail "Depends lacks $owner, which holds the needed $soname"
+done
+for name in $names; do
+  [[ $name != libqt6* || "$needed_packages" == *" $name "* ]] ||
+    fail "Depends has $name, but the executable needs none of its libraries"
+done
 
 doc=$root/usr/share/doc/peskolin
 [[ "$(head -n 1 "$doc/copyright")" == \

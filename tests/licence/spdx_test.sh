@@ -41,6 +41,7 @@ if (( ${#missing[@]} )); then
   echo "FAIL: ${#missing[@]} of $checked files lack \"$line\" at the top" \
        "(or an entry with a reason in $exempt):" >&2
   printf '  %s\n' "${missing[@]}" >&2
+  echo "tools/add-licence-line.sh <file>... adds it." >&2
   exit 1
 fi
 echo "$checked files carry the licence line; ${#patterns[@]} exemptions"
