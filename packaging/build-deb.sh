@@ -63,5 +63,7 @@ find "$root" -type f -perm /111 -exec chmod 0755 {} +
 find "$root" -type f ! -perm /111 -exec chmod 0644 {} +
 find "$root" -exec touch --no-dereference --date="@$SOURCE_DATE_EPOCH" {} +
 
-dpkg-deb --root-owner-group -Zxz --build "$root" "$out" >/dev/null
+# One compressor thread: xz's threaded output differs from its single-thread
+# output, and dpkg-deb would pick either by the machine's processor count.
+dpkg-deb --root-owner-group -Zxz --threads-max=1 --build "$root" "$out" >/dev/null
 ls "$out"/peskolin_"$debian_version"_*.deb
