@@ -10,8 +10,13 @@ set -euo pipefail
 deb=$(realpath "$1")
 command=(lintian --info --display-info --pedantic "$deb")
 if [[ $(id -u) == 0 ]]; then
-  chmod o+r "$deb"
-  command=(runuser -u nobody -- env HOME=/tmp "${command[@]}")
+  # A copy nobody can reach, whatever the modes of the folders above it.
+  copy=$(mktemp -d)
+  trap 'rm -rf "$copy"' EXIT
+  chmod 0755 "$copy"
+  install -m 0644 "$deb" "$copy/"
+  command=(runuser -u nobody -- env HOME="$copy" lintian --info --display-info --pedantic
+           "$copy/$(basename "$deb")")
 fi
 status=0
 output=$("${command[@]}" 2>&1) || status=$?
