@@ -26,7 +26,9 @@
 
 #include "ui/form1_layout.h"
 #include "ui/key_filter.h"
+#include "ui/result_display.h"
 #include "ui/texts.h"
+#include "ui/x11_window_functions.h"
 
 // The artwork is compiled into this static library; its initialiser must be
 // named at global scope.
@@ -133,6 +135,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   setObjectName(ToQString(kForm1Name));
   // Caption only: no system menu, no minimise, maximise or close button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  KeepCalculatorWindowFunctions(*this);
   setWindowTitle(ToQString(kForm1Caption));
   setWindowIconText(ToQString(kApplicationTitle));
   setWindowIcon(ApplicationIcon());
@@ -218,6 +221,8 @@ void TForm1::BuildControls() {
   field_a_ = Control<QLineEdit>(kFieldA);
   field_b_ = Control<QLineEdit>(kFieldB);
   result_field_ = Control<QLineEdit>(kResultField);
+  result_display_ = new ResultDisplay(*result_field_);
+  long_operation_.SetProgressHost(*result_field_);
   engineering_box_ = Control<QCheckBox>(kEngineeringBox);
   degrees_box_ = Control<QCheckBox>(kDegreesBox);
   about_picture_ = Control<PictureButton>(kAboutPicture);
@@ -311,12 +316,10 @@ std::u16string TForm1::FieldAText() const { return field_a_->text().toStdU16Stri
 std::u16string TForm1::FieldBText() const { return field_b_->text().toStdU16String(); }
 bool TForm1::DegreesTicked() const { return degrees_box_->isChecked(); }
 
+// The result is shown whole, from its first character (result_display.h).
 // Setting a text from code changes nothing when it is equal; otherwise the
 // field's change handler runs once, before this returns.
-void TForm1::SetResultText(std::u16string_view text) {
-  const QString value = ToQString(text);
-  if (result_field_->text() != value) result_field_->setText(value);
-}
+void TForm1::SetResultText(std::u16string_view text) { result_display_->Show(ToQString(text)); }
 
 void TForm1::SetFieldBText(std::u16string_view text) {
   const QString value = ToQString(text);

@@ -20,8 +20,9 @@ done
 # With no window manager there is no frame: the client area sits at the
 # stored position.
 [ "$(prop "$main_window" geometry)" = "131 110 462 190" ] || fail "geometry: $(prop "$main_window" geometry)"
-# Motif hints: functions move and resize only, so no title-bar buttons.
-[ "$(prop "$main_window" motif)" = "1 6 0" ] || fail "motif hints: $(prop "$main_window" motif)"
+# Motif hints: functions move, resize, minimise and close (not maximise);
+# decorations border, resize handles and title, so no title-bar buttons.
+[ "$(prop "$main_window" motif)" = "3 46 14" ] || fail "motif hints: $(prop "$main_window" motif)"
 
 # Where screen readers (and the other smoke tests' clicks) are told the
 # controls are: every showing control has a name, and together they lie
