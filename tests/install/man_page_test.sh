@@ -3,11 +3,12 @@
 # The manual pages, English and Russian, render without a single warning in
 # groff (all warnings on), in man as lintian runs it, and in mandoc's
 # checker; the English page's NAME line makes a whatis entry; and both have
-# the sections a reader looks for.
+# the sections a reader looks for, and the version the program prints.
 #
-#   man_page_test.sh <man source dir>
+#   man_page_test.sh <man source dir> <peskolin executable>
 set -euo pipefail
 dir=$1
+program=$2
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 export LC_ALL=C.UTF-8 MANWIDTH=80 MANROFFSEQ=
@@ -21,9 +22,13 @@ quiet() {  # <what> <command…>: the command succeeds and prints nothing
   fi
 }
 
+version=$("$program" --version)
+
 check_page() {  # <page> <section headings…>
   local page=$dir/$1
   shift
+  grep -q "^\\.TH PESKOLIN 1 [0-9-]* \"$version\"" "$page" ||
+    fail "$page's title line does not name \"$version\", which peskolin --version prints"
   quiet "groff warns about $page" groff -ww -z -man -Tutf8 -K utf8 "$page"
   quiet "man warns about $page" man --warnings -E UTF-8 -l -Tutf8 -Z "$page"
   local lint
