@@ -3,12 +3,12 @@
 # What apt and a Debian system will see in the package: the control fields;
 # dependencies resolved for the libraries the executable links, exactly (a
 # package in Depends for each library it needs, and no Qt library it does
-# not need, QtSvg say); Qt's Russian texts and the Wayland plug-in
-# recommended; contents that are exactly the installed tree under /usr, with
-# a stripped executable; and the documentation as Debian policy has it: a
-# DEP-5 copyright naming the GPL-3+ and the common licence file, the
-# changelog and the manual pages compressed with gzip -9n (no name, no time
-# stamp).
+# not need: none on QtSvg, the artwork being rendered at build time); Qt's
+# Russian texts and the Wayland plug-in recommended; contents that are
+# exactly the installed tree under /usr, with a stripped executable; and the
+# documentation as Debian policy has it: a DEP-5 copyright naming the GPL-3+
+# and the common licence file, the changelog and the manual pages compressed
+# with gzip -9n (no name, no time stamp).
 #
 #   deb_package_test.sh <package.deb> <scratch dir> <expected file list> <source dir>
 set -euo pipefail
@@ -37,6 +37,8 @@ names=" $(sed -E 's/ *\([^)]*\)//g; s/,/ /g' <<<"$depends") "
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   [[ "$names" == *" $lib "* ]] || fail "Depends lacks $lib"
 done
+[[ "$names" != *" libqt6svg6 "* ]] ||
+  fail "Depends has libqt6svg6, but the program shows pre-rendered pixels and needs no QtSvg"
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ "$recommends" == *qt6-translations-l10n* ]] ||
   fail "Recommends lacks qt6-translations-l10n, Qt's Russian texts"
