@@ -49,14 +49,14 @@ expect "exit code for a wrong option beside Qt's" "$code" 2
 expect "windows on the X server after it" "$(xdotool search --name . 2>/dev/null | wc -l)" 0
 
 launch_peskolin -style Fusion --platform=xcb -reverse -qwindowgeometry 300x200+50+40
-wait_window "ПЕСКОЛИН v2.0"
+wait_window "$main_title"
 expect "no complaint from Qt about its options" "$(grep -c -i "unknown\|invalid" "$scratch/peskolin.log" || true)" 0
 "$XHELPER" close "$window"
 wait_exit
 expect "exit code after a close request" "$exit_code" 0
 
 launch_peskolin
-wait_window "ПЕСКОЛИН v2.0"
+wait_window "$main_title"
 expect "a plain start writes nothing" "$(cat "$scratch/peskolin.log")" ""
 "$XHELPER" close "$window"
 wait_exit

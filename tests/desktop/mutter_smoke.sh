@@ -10,9 +10,7 @@ source "$(dirname "$0")/../smoke/smoke_lib.sh"
 start_x
 start_mutter
 
-launch_peskolin
-wait_window "ПЕСКОЛИН v2.0"
-main_window=$window
+start_peskolin
 expect "Motif hints: move, resize, minimise, close; border, title, no buttons" \
   "$(x_property "$main_window" _MOTIF_WM_HINTS)" "0x3, 0x2e, 0xe, 0x0, 0x0"
 
@@ -38,12 +36,13 @@ until_true 5 "a restored window keeps _NET_WM_STATE_HIDDEN" sh -c "! xprop -id $
 expect "mapped again" "$(xwininfo -id "$main_window" | sed -n 's/^ *Map State: //p')" "IsViewable"
 expect "Motif hints after the restore" "$(x_property "$main_window" _MOTIF_WM_HINTS)" "0x3, 0x2e, 0xe, 0x0, 0x0"
 
-# The about message, from the question-mark picture, closed with Enter.
+# The about message, from the question-mark picture (found by its name),
+# closed with Enter.
 active_window() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')"; }
 is_active() { [ "$(active_window)" = "$(printf '%d' "$1")" ]; }
 until_true 10 "the main window is not the active one" is_active "$main_window"
-xdotool mousemove --window "$main_window" 408 16 click 1
-wait_window "ПЕСКОЛИН"
+click "Справка"
+wait_window "$message_title"
 message=$window
 until_true 10 "the message window did not become active" is_active "$message"
 xdotool key --delay 50 Return
@@ -57,7 +56,7 @@ expect "exit code after _NET_CLOSE_WINDOW" "$exit_code" 0
 
 # A keyboard-only user: Alt+F4, which mutter turns into a close request.
 launch_peskolin
-wait_window "ПЕСКОЛИН v2.0"
+wait_window "$main_title"
 until_true 10 "the window did not get the focus" \
   sh -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_FOCUSED"
 xdotool key --delay 50 alt+F4

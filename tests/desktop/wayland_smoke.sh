@@ -13,7 +13,7 @@ start_x
 
 # Beside Xwayland: X11.
 launch_peskolin
-wait_window "ПЕСКОЛИН v2.0"
+wait_window "$main_title"
 expect "the window's title on the X server" "$(x_property "$window" _NET_WM_NAME)" '"ПЕСКОЛИН v2.0"'
 "$XHELPER" close "$window"
 wait_exit

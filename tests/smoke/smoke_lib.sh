@@ -46,6 +46,7 @@ app_pid=""
 bus_group=""
 accessibility_bus=""
 locator_pid=""
+window_manager=""
 mkdir -p "$ARTIFACTS"
 
 # The session bus daemon leads a process group of its own, and everything it
@@ -204,14 +205,17 @@ wait_window() {
 # The program on the X server with its bridge to the accessibility bus on
 # whether or not a screen reader has announced itself, its main window
 # focused and the AT-SPI locator ready; sets main_window. Starts the buses
-# first if they are not there yet.
+# first if they are not there yet. For a second program in the same test,
+# launch_peskolin.
 start_peskolin() {
   start_accessibility_bus
   QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 launch_peskolin
   wait_window "$main_title"
   main_window=$window
-  # Give the keyboard to the window, as a window manager would on mapping.
-  timeout 10 xdotool windowfocus --sync "$main_window" || fail "could not focus the main window"
+  # Give the keyboard to the window, as a window manager would on mapping,
+  # unless there is one to do it.
+  [ -n "$window_manager" ] ||
+    timeout 10 xdotool windowfocus --sync "$main_window" || fail "could not focus the main window"
   start_locator
   sleep 0.3
 }
@@ -339,6 +343,7 @@ start_mutter() {
   start_session_bus
   mutter --x11 --replace --sm-disable >"$scratch/mutter.log" 2>&1 &
   started+=($!)
+  window_manager=mutter
   until_true 20 "mutter did not take the screen" \
     sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 }
