@@ -183,10 +183,12 @@ start_accessibility_bus() {
 
 # launch_peskolin [ARGUMENT...]: the program in the Russian locale (its
 # separator ","), with no platform chosen for it and nothing from the
-# caller's desktop session, in the background; sets app_pid.
+# caller's desktop session, in the background, run by the command in the
+# array launcher if the test sets one (valgrind); sets app_pid.
+launcher=()
 launch_peskolin() {
   env -u LC_ALL -u LC_NUMERIC -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_ACCESSIBILITY \
-    LANG=ru_RU.UTF-8 "$PESKOLIN" "$@" >"$scratch/peskolin.log" 2>&1 &
+    LANG=ru_RU.UTF-8 "${launcher[@]}" "$PESKOLIN" "$@" >"$scratch/peskolin.log" 2>&1 &
   app_pid=$!
 }
 
@@ -222,9 +224,10 @@ start_peskolin() {
 
 program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 
-# Waits up to 15 s for the program to exit; sets exit_code.
+# wait_exit [SECONDS]: waits for the program to exit (15 s by default); sets
+# exit_code.
 wait_exit() {
-  until_true 15 "the program did not exit" program_ended
+  until_true "${1:-15}" "the program did not exit" program_ended
   exit_code=0
   wait "$app_pid" || exit_code=$?
   app_pid=""
