@@ -25,6 +25,7 @@
 
 #include "ui/form1_layout.h"
 #include "ui/key_filter.h"
+#include "ui/result_display.h"
 #include "ui/texts.h"
 #include "ui/x11_window_functions.h"
 
@@ -219,6 +220,8 @@ void TForm1::BuildControls() {
   field_a_ = Control<QLineEdit>(kFieldA);
   field_b_ = Control<QLineEdit>(kFieldB);
   result_field_ = Control<QLineEdit>(kResultField);
+  result_display_ = new ResultDisplay(*result_field_);
+  long_operation_.SetProgressHost(*result_field_);
   engineering_box_ = Control<QCheckBox>(kEngineeringBox);
   degrees_box_ = Control<QCheckBox>(kDegreesBox);
   about_picture_ = Control<PictureButton>(kAboutPicture);
@@ -312,12 +315,10 @@ std::u16string TForm1::FieldAText() const { return field_a_->text().toStdU16Stri
 std::u16string TForm1::FieldBText() const { return field_b_->text().toStdU16String(); }
 bool TForm1::DegreesTicked() const { return degrees_box_->isChecked(); }
 
+// The result is shown whole, from its first character (result_display.h).
 // Setting a text from code changes nothing when it is equal; otherwise the
 // field's change handler runs once, before this returns.
-void TForm1::SetResultText(std::u16string_view text) {
-  const QString value = ToQString(text);
-  if (result_field_->text() != value) result_field_->setText(value);
-}
+void TForm1::SetResultText(std::u16string_view text) { result_display_->Show(ToQString(text)); }
 
 void TForm1::SetFieldBText(std::u16string_view text) {
   const QString value = ToQString(text);

@@ -27,6 +27,8 @@ class QStyle;
 
 namespace ui {
 
+class ResultDisplay;
+
 // The window icon, a pocket calculator, rendered at 16, 24, 32, 48, 64, 128
 // and 256 pixels.
 QIcon ApplicationIcon();
@@ -88,6 +90,7 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   QLineEdit* field_a_ = nullptr;
   QLineEdit* field_b_ = nullptr;
   QLineEdit* result_field_ = nullptr;
+  ResultDisplay* result_display_ = nullptr;  // how the result field shows a result
   QCheckBox* engineering_box_ = nullptr;
   QCheckBox* degrees_box_ = nullptr;
   PictureButton* about_picture_ = nullptr;

@@ -4,6 +4,15 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/texts.h"
 
 namespace ui {
 
@@ -36,6 +45,14 @@ bool IsUserInput(QEvent::Type type) {
       return false;
   }
 }
+
+bool IsEscape(const QEvent& event) {
+  return (event.type() == QEvent::KeyPress || event.type() == QEvent::ShortcutOverride) &&
+         static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
+}
+
+// The bar counts in thousandths, so that it moves smoothly across the field.
+constexpr int kProgressSteps = 1000;
 }  // namespace
 
 LongOperationGuard::LongOperationGuard(QObject* parent) : QObject(parent) {}
@@ -43,19 +60,33 @@ LongOperationGuard::LongOperationGuard(QObject* parent) : QObject(parent) {}
 LongOperationGuard::~LongOperationGuard() { End(); }
 
 LongOperationGuard::Scope::Scope(LongOperationGuard& guard) : guard_(guard) {
-  guard_.close_requested_ = false;
+  guard_.stop_requested_ = false;
+  guard_.running_.start();
 }
 
 LongOperationGuard::Scope::~Scope() { guard_.End(); }
 
-bool LongOperationGuard::Continue(double /*done*/) {
+void LongOperationGuard::SetProgressHost(QWidget& host) {
+  delete progress_;
+  progress_ = new QProgressBar(&host);
+  progress_->setObjectName(QStringLiteral("Progress"));
+  progress_->setAccessibleName(QStringView(kProgressName).toString());
+  progress_->setRange(0, kProgressSteps);
+  progress_->setAlignment(Qt::AlignCenter);
+  progress_->setFormat(QStringView(kProgressFormat).toString());
+  progress_->setFocusPolicy(Qt::NoFocus);
+  progress_->hide();
+}
+
+bool LongOperationGuard::Continue(double done) {
   if (!busy_) Begin();
+  if (running_.elapsed() >= kProgressDelayMs) ShowProgress(done);
   // Every event is processed, so the window paints and a close request from
   // the window system arrives (Qt counts it as user input, so excluding user
   // input here would hold it back until the loop had run to its end); the
   // application-wide filter drops keystrokes and clicks meanwhile.
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  return !close_requested_;
+  return !stop_requested_;
 }
 
 void LongOperationGuard::Begin() {
@@ -64,7 +95,23 @@ void LongOperationGuard::Begin() {
   busy_ = true;
 }
 
+// Over the host's inside, its frame left showing, in the window's font.
+void LongOperationGuard::ShowProgress(double done) {
+  if (progress_ == nullptr) return;
+  if (progress_->isHidden()) {
+    QWidget& host = *progress_->parentWidget();
+    const int frame = host.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &host);
+    progress_->setGeometry(host.rect().adjusted(frame, frame, -frame, -frame));
+    progress_->setFont(host.window()->font());
+    progress_->setValue(0);
+    progress_->show();
+    progress_->raise();
+  }
+  progress_->setValue(static_cast<int>(std::lround(std::clamp(done, 0.0, 1.0) * kProgressSteps)));
+}
+
 void LongOperationGuard::End() {
+  if (progress_ != nullptr) progress_->hide();
   if (busy_) {
     qApp->removeEventFilter(this);
     QGuiApplication::restoreOverrideCursor();
@@ -72,8 +119,11 @@ void LongOperationGuard::End() {
   busy_ = false;
 }
 
+// Input is dropped; Esc is looked at on the way and stops the operation.
 bool LongOperationGuard::eventFilter(QObject* /*watched*/, QEvent* event) {
-  return busy_ && IsUserInput(event->type());
+  if (!busy_ || !IsUserInput(event->type())) return false;
+  if (IsEscape(*event)) stop_requested_ = true;
+  return true;
 }
 
 }  // namespace ui

@@ -33,4 +33,9 @@ inline constexpr std::u16string_view kUnknownExceptionMessage = u"Unknown except
 // label when the message is too long for it.
 inline constexpr std::u16string_view kMessageTextName = u"Текст сообщения";
 
+// The progress bar of a long a^b: its text (Qt puts the share done for %p)
+// and the accessible name a screen reader says for it.
+inline constexpr std::u16string_view kProgressFormat = u"%p% (Esc — отмена)";
+inline constexpr std::u16string_view kProgressName = u"ход вычисления";
+
 }  // namespace ui
