@@ -6,22 +6,21 @@
 # allocated from the calculator's own code (the toolkit's and the system
 # libraries' process-lifetime allocations are theirs), and the program exits 0.
 #
-#   memcheck.sh <suppressions file> <work dir>
-#
 # Environment: as for the smoke tests, whose library starts the X server and
-# the program and stops them. No accessibility bus: the clicks go to fixed
-# points of the stored layout, so that memcheck sees the calculator, not the
-# toolkit's bridge to a screen reader.
+# the program and stops them; memcheck's reports go to ARTIFACTS, and
+# SUPPRESSIONS names its suppressions file. No accessibility bus: the clicks
+# go to fixed points of the stored layout, so that memcheck sees the
+# calculator, not the toolkit's bridge to a screen reader.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../smoke/smoke_lib.sh"
-supp=$1 work=$2
-mkdir -p "$work"
+work=$ARTIFACTS
+: "${SUPPRESSIONS:?the suppressions file for memcheck}"
 rm -f "$work"/memcheck.*
 
 start_x
 launcher=(valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite
   --errors-for-leak-kinds=none --track-origins=yes --num-callers=40 --child-silent-after-fork=yes
-  --suppressions="$supp" --xml=yes --xml-file="$work/memcheck.%p.xml"
+  --suppressions="$SUPPRESSIONS" --xml=yes --xml-file="$work/memcheck.%p.xml"
   --log-file="$work/memcheck.%p.log")
 launch_peskolin
 # valgrind runs the program in its own process: app_pid is the program's.
@@ -52,6 +51,10 @@ comma
 plus                           # '7,,' is not a valid floating point value.
 wait_window "$message_title" 60000
 message=$window
+# The keyboard to the error box, as a window manager would give it, before
+# Enter: under memcheck the program may not have taken it yet itself.
+timeout 30 xdotool windowfocus --sync "$message" || fail "could not focus the error box"
+sleep 0.5
 xdotool key --delay 100 Return
 until_true 60 "the error box did not close on Enter" window_gone "$message"
 window_gone "$win" && fail "the main window went with the error box"
