@@ -23,8 +23,8 @@
 //       colours), then prints "id nanoseconds" (CLOCK_REALTIME), for timing
 //       start-up from outside the program
 //
-// Top-level windows are those of the root, or, under a window manager that
-// reparents, the client windows inside its frames. The requests exit 0
+// Top-level windows are the window manager's clients when one runs, the
+// root window's children otherwise. The requests exit 0
 // once sent; whether the window manager obeyed, the caller reads from the
 // window's properties.
 //
@@ -90,42 +90,33 @@ std::optional<long> CardinalProperty(Window window, const char* name) {
   return value;
 }
 
-std::vector<Window> Children(Window window) {
-  std::vector<Window> found;
-  Window root_return = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, window, &root_return, &parent, &children, &count) && children) {
-    found.assign(children, children + count);
-    XFree(children);
-  }
-  return found;
-}
-
-bool Viewable(Window window) {
-  XWindowAttributes attributes;
-  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
-// The viewable top-level windows for which keep() holds: children of the
-// root, or the first viewable windows below a frame of the window manager.
-template <typename Keep>
-void CollectViewable(Window parent, Keep& keep, int depth, std::vector<Window>& found) {
-  for (const Window child : Children(parent)) {
-    if (!Viewable(child)) continue;
-    if (keep(child)) {
-      found.push_back(child);
-    } else if (depth > 0) {
-      CollectViewable(child, keep, depth - 1, found);
-    }
-  }
-}
-
+// The viewable top-level windows for which keep() holds: the window
+// manager's client list when one runs (it puts each client into a frame of
+// its own), the root window's children otherwise.
 template <typename Keep>
 std::vector<Window> MappedTopLevels(Keep keep) {
+  std::vector<Window> candidates;
+  int format = 0;
+  unsigned long items = 0;
+  const auto clients = Property(DefaultRootWindow(display), Intern("_NET_CLIENT_LIST"), nullptr, &format, &items);
+  if (format == 32 && items > 0) {
+    const auto* ids = reinterpret_cast<const long*>(clients.data());
+    candidates.assign(ids, ids + items);
+  } else {
+    Window root_return = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count) && children) {
+      candidates.assign(children, children + count);
+      XFree(children);
+    }
+  }
   std::vector<Window> found;
-  // A frame and the window inside it are as deep as window managers go.
-  CollectViewable(DefaultRootWindow(display), keep, 2, found);
+  for (const Window window : candidates) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) continue;
+    if (keep(window)) found.push_back(window);
+  }
   return found;
 }
 
