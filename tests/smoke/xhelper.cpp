@@ -24,9 +24,8 @@
 //       start-up from outside the program
 //
 // Top-level windows are the window manager's clients when one runs, the
-// root window's children otherwise. The requests exit 0
-// once sent; whether the window manager obeyed, the caller reads from the
-// window's properties.
+// root window's children otherwise. The requests exit 0 once sent; whether
+// the window manager obeyed, the caller reads from the window's properties.
 //
 // Exit code 0 on success, 1 on a timeout or a missing window, 2 on misuse.
 // Qt first: Xlib's macros (Status, None, Bool) would break its headers.
