@@ -7,6 +7,13 @@
 // time measured in the same run. Before any timing each case checks that the
 // two agree bit for bit on the sub-count, and, where a closed form is known,
 // that the fast result on the whole count equals it.
+//
+// No exact stepper that takes one product a step can beat a bare chain of
+// dependent double multiplications, r = r * a, with no check at all: where
+// IntegerPower takes every step (a fast run of a quarter second or more),
+// PowerFast also times that chain over the same count right after it and
+// reports vs_bare_chain, its time over the chain's. PowerBareChain times the
+// chain alone over 2^31 steps.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -50,6 +57,9 @@ const Case kCases[] = {
     {"1,0000000000000002^-2147483647", u"1,0000000000000002", -kMax, 1 - kMax * 0x1p-52},
     {"-1,0000000000000002^-2147483647", u"-1,0000000000000002", -kMax, -(1 - kMax * 0x1p-52)},
     // Within about 2^-22 of 1 no run lasts: every step is taken.
+    {"0,99999976158142^2147483647", u"0,99999976158142", kMax, kUnknown},
+    {"-0,99999976158142^2147483647", u"-0,99999976158142", kMax, kUnknown},
+    {"0,99999976158142^-2147483647", u"0,99999976158142", -kMax, kUnknown},
     {"0,99999976^2147483647", u"0,99999976", kMax, kUnknown},
     {"1,00000024^2147483647", u"1,00000024", kMax, kUnknown},
     {"-0,99999976^2147483647", u"-0,99999976", kMax, kUnknown},
@@ -83,6 +93,20 @@ std::string Outcome(double (*power)(double, std::int32_t), double a, std::int32_
 }
 
 double Fast(double a, std::int32_t count) { return calc::IntegerPower(a, count); }
+
+// The bare chain: one dependent multiplication a step, nothing else.
+__attribute__((noinline)) double BareChain(double a, std::uint64_t steps) {
+  double r = 1.0;
+  for (std::uint64_t i = 0; i < steps; ++i) r = r * a;
+  return r;
+}
+
+double TimeBareChainOnce(double a, std::uint64_t steps) {
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(BareChain(a, steps));
+  const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+  return elapsed.count();
+}
 
 // The plain loop's time per step, by case, from PowerPlain when it ran.
 std::map<const Case*, double>& PlainNsPerStep() {
@@ -166,11 +190,22 @@ void PowerFast(benchmark::State& state, const Case* c) {
   state.counters["ns_per_step"] = per_call / steps;
   state.counters["plain_ns_per_step"] = plain_per_step;
   state.counters["speedup"] = plain_per_step * steps / per_call;
+  if (per_call >= 0.25e9) {
+    state.counters["vs_bare_chain"] = per_call / TimeBareChainOnce(a, static_cast<std::uint64_t>(steps));
+  }
+}
+
+void PowerBareChain(benchmark::State& state) {
+  const std::uint64_t steps = std::uint64_t{1} << 31;
+  double total_ns = 0;
+  for (auto _ : state) total_ns += TimeBareChainOnce(0.99999976158142, steps);
+  state.counters["ns_per_step"] = total_ns / static_cast<double>(state.iterations()) / static_cast<double>(steps);
 }
 
 // Plain before fast, case by case, so that each fast figure is compared with
 // a plain figure taken moments earlier.
 const bool kRegistered = [] {
+  benchmark::RegisterBenchmark("PowerBareChain/2^31", PowerBareChain)->Unit(benchmark::kMillisecond)->Iterations(1);
   for (const Case& c : kCases) {
     benchmark::RegisterBenchmark((std::string("PowerPlain/") + c.label).c_str(), PowerPlain, &c)
         ->Unit(benchmark::kMillisecond)
