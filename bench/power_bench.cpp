@@ -9,13 +9,14 @@
 // that the fast result on the whole count equals it.
 //
 // No exact stepper that takes one product a step can beat a bare chain of
-// dependent double multiplications, r = r * a, with no check at all: where
-// IntegerPower takes every step (a fast run of a quarter second or more),
-// PowerFast also times that chain over the same count right after it and
-// reports vs_bare_chain, its time over the chain's. PowerBareChain times the
-// chain alone over 2^31 steps.
+// dependent double multiplications, r = r * a, with no check at all. For the
+// long counts without a closed form (those where IntegerPower takes every
+// step among them) PowerFast also times that chain over the same count just
+// before and just after the fast run and reports vs_bare_chain, the fast time
+// over the faster chain's. PowerBareChain times the chain alone, 2^31 steps.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -70,6 +71,12 @@ const Case kCases[] = {
     // An everyday power.
     {"1,0001^1000", u"1,0001", 1000, kUnknown},
 };
+
+// A long count whose result only the stepping gives: timed once, and beside
+// the bare chain.
+bool LongWithoutClosedForm(const Case& c) {
+  return std::isnan(c.closed_form) && std::abs(static_cast<double>(c.count)) > 1e8;
+}
 
 double OperandA(const Case& c) {
   calc::SetDecimalSeparator(u',');
@@ -173,6 +180,9 @@ void PowerFast(benchmark::State& state, const Case* c) {
     const std::int32_t sub = SubCount(*c);
     plain_per_step = TimePlainOnce(a, sub) / std::abs(static_cast<double>(sub));
   }
+  const bool beside_chain = LongWithoutClosedForm(*c);
+  const auto chain_steps = static_cast<std::uint64_t>(std::abs(static_cast<double>(c->count)));
+  const double bare_before_ns = beside_chain ? TimeBareChainOnce(a, chain_steps) : 0;
   double total_ns = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -190,8 +200,11 @@ void PowerFast(benchmark::State& state, const Case* c) {
   state.counters["ns_per_step"] = per_call / steps;
   state.counters["plain_ns_per_step"] = plain_per_step;
   state.counters["speedup"] = plain_per_step * steps / per_call;
-  if (per_call >= 0.25e9) {
-    state.counters["vs_bare_chain"] = per_call / TimeBareChainOnce(a, static_cast<std::uint64_t>(steps));
+  if (beside_chain) {
+    // The faster of two chains, one on each side of the fast run, so that a
+    // neighbour's burst on the machine does not flatter the ratio.
+    const double chain_ns = std::min(bare_before_ns, TimeBareChainOnce(a, chain_steps));
+    state.counters["vs_bare_chain"] = per_call / chain_ns;
   }
 }
 
@@ -212,7 +225,7 @@ const bool kRegistered = [] {
         ->Iterations(1);
     auto* fast = benchmark::RegisterBenchmark((std::string("PowerFast/") + c.label).c_str(), PowerFast, &c);
     fast->Unit(benchmark::kMillisecond);
-    if (std::isnan(c.closed_form) && std::abs(static_cast<double>(c.count)) > 1e8) fast->Iterations(1);
+    if (LongWithoutClosedForm(c)) fast->Iterations(1);
   }
   return true;
 }();

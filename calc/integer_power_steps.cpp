@@ -107,7 +107,8 @@ Stepper::Stepper(double magnitude, Direction dir) : b(magnitude), direction(dir)
     chains = b >= 1 - 0x1p-10 && b <= 1 + 0x1p-10;
     if (chains) {
       div_z = (1.0 - b) / b;  // 1 - b is exact here
-      div_zw = __builtin_fma(div_z, div_z, div_z);
+      const double zw = __builtin_fma(div_z, div_z, div_z);  // z * (1 + z)
+      div_zw2 = __builtin_fma(zw, div_z, zw);
       div_band = b * kMidpointBand;
       if (__builtin_fma(b, kMidpointBand, -div_band) < 0) div_band = std::nextafter(div_band, 0.0);
     }
@@ -181,29 +182,31 @@ __attribute__((target("fma"))) double FmaStep(const Stepper& s, double r) {
 // not crossed the end the chain moves towards.
 //
 // The division guess. With z = 1/b - 1, the step from x is x + x*z; the
-// chain reads x*z off the value before, t = round(x_before * zw) with zw =
-// round(z + z*z), so that each step waits for one add and not for a multiply
-// and an add. x = x_before * (1 + z) + eta, where |eta| <= ulp(x) * (1/2 +
-// 2^-12) is the rounding of the step before (both roundings of the x87), so
-// t - x*z = x*z*eps - eta*z*(1 + eps) with |eps| < 2^-51: the guess G = x + t
-// misses the exact quotient P by less than 4|z| units of x; the first step of
-// a chain, with no value before it, guesses G = fma(x, z, x), within |z|/2
-// units. With |z| <= 2^-10 that is below 2^-8 units of x and 2^-7 of p (p may
-// be one binade lower), so the rounded guess p is less than one unit from P,
-// and the check needs no more of it. For such a p, rho = fma(-p, b, x) =
-// x - p*b = b * (P - p) is exact: it is a multiple of ulp(p) * ulp(b) with
-// fewer than 2^53 of them. The chain's band, b * (2^-53 - 2^-64) rounded
-// down, times p's power of two is at most FmaStep's v - v*2^-11 (v = b *
-// ulp(p)/2), so the chain sends at least the steps FmaStep would correct, and
-// every p that is not the double nearest P, since that one has |P - p| >
-// ulp(p)/2, |rho| > v. But one: a power of two p = 2^k with P below it, whose
-// lower neighbour is only ulp(p)/2 away. That p never comes up. x and 2^k * b
-// lie on one grid (the unit g of x's binade, which b's significand fits), so
-// P = x / b = 2^k + j * g / b for an integer j, and below 2^k P is at least
-// g / b below it: with b > 1 the chain falls, p <= x puts x in p's binade and
-// g = ulp(p); with b < 1, x < P < 2^k and g = ulp(p)/2. Either way P lies
+// chain reads x*z off the value two steps before, t = round(x_2 * zw2) with
+// zw2 = round(z * (1 + z)^2), so that each step waits for one add: the
+// multiply has a step in hand. x = x_2 * (1 + z)^2 + eta_1 + eta_2 * (1 + z),
+// where eta_1 and eta_2 are the roundings of the last two steps (each at most
+// 1/2 + 2^-12 units of its value, the x87 rounding twice), so
+// t - x*z = x*z*eps - z*(eta_1 + eta_2*(1 + z))*(1 + eps) with |eps| < 2^-50
+// (four roundings): the guess G = x + t misses the exact quotient P by less
+// than 10|z| units of x. The first two steps of a chain, with no values
+// before them, guess G = fma(x, z, x), within |z|/2 units. With |z| <= 2^-10
+// that is below 2^-6 units of x and 2^-5 of p (p may be one binade lower), so
+// the rounded guess p is less than one unit from P, and the check needs no
+// more of it. For such a p, rho = fma(-p, b, x) = x - p*b = b * (P - p) is
+// exact: it is a multiple of ulp(p) * ulp(b) with fewer than 2^53 of them. The
+// chain's band, b * (2^-53 - 2^-64) rounded down, times p's power of two is at
+// most FmaStep's v - v*2^-11 (v = b * ulp(p)/2), so the chain sends to FmaStep
+// at least the steps FmaStep would correct, and every p that is not the double
+// nearest P: such a p has |P - p| > ulp(p)/2, so |rho| > v. But one: a power
+// of two p = 2^k with P below it, whose lower neighbour is only ulp(p)/2 away.
+// That p never comes up. x and 2^k * b lie on one grid, the unit g of x's
+// binade (b's significand fits it), so P = x / b = 2^k + j * g / b for an
+// integer j, and below 2^k P is at least g / b below it. With b > 1 the chain
+// falls, so 2^k = p <= x < 2^k * b puts x in p's binade and g = ulp(p); with
+// b < 1, x < P < 2^k and g = ulp(p)/2 (or x is lower still). Either way P lies
 // below 2^k - ulp(p)/2, more than ulp(p)/4 from the midpoint 2^k - ulp(p)/4,
-// and a guess within 2^-7 units of P does not round to 2^k.
+// and a guess within 2^-5 units of P does not round to 2^k.
 namespace {
 
 // What a chain from one binade checks each value against: the fast step's
@@ -260,32 +263,42 @@ struct Four {
   double v1, v2, v3, v4;
 };
 
+// The next value after x; two_before is the value two steps before x.
 template <Direction kDirection>
-__attribute__((target("avx,fma"), always_inline)) inline double ChainNext(const Stepper& s, double before,
+__attribute__((target("avx,fma"), always_inline)) inline double ChainNext(const Stepper& s, double two_before,
                                                                           double x) {
   if constexpr (kDirection == Direction::kMultiply) {
     return s.b * x;
   } else {
-    return x + before * s.div_zw;
+    return x + two_before * s.div_zw2;
   }
 }
 
+// The four values after x, from x and the two values before it.
 template <Direction kDirection>
-__attribute__((target("avx,fma"), always_inline)) inline Four ChainFour(const Stepper& s, double before,
-                                                                        double x) {
+__attribute__((target("avx,fma"), always_inline)) inline Four ChainFour(const Stepper& s, double two_before,
+                                                                        double before, double x) {
   Four f;
-  f.v1 = ChainNext<kDirection>(s, before, x);
-  f.v2 = ChainNext<kDirection>(s, x, f.v1);
-  f.v3 = ChainNext<kDirection>(s, f.v1, f.v2);
-  f.v4 = ChainNext<kDirection>(s, f.v2, f.v3);
+  f.v1 = ChainNext<kDirection>(s, two_before, x);
+  f.v2 = ChainNext<kDirection>(s, before, f.v1);
+  f.v3 = ChainNext<kDirection>(s, x, f.v2);
+  f.v4 = ChainNext<kDirection>(s, f.v1, f.v3);
   return f;
 }
 
+// The four values after the start, with no values before it.
 template <Direction kDirection>
 __attribute__((target("avx,fma"), always_inline)) inline Four FirstFour(const Stepper& s, double x) {
-  const double v1 = kDirection == Direction::kMultiply ? s.b * x : __builtin_fma(x, s.div_z, x);
-  Four f = ChainFour<kDirection>(s, x, v1);
-  return {v1, f.v1, f.v2, f.v3};
+  if constexpr (kDirection == Direction::kMultiply) {
+    return ChainFour<kDirection>(s, 0, 0, x);
+  } else {
+    Four f;
+    f.v1 = __builtin_fma(x, s.div_z, x);
+    f.v2 = __builtin_fma(f.v1, s.div_z, f.v1);
+    f.v3 = ChainNext<kDirection>(s, x, f.v2);
+    f.v4 = ChainNext<kDirection>(s, f.v1, f.v3);
+    return f;
+  }
 }
 
 template <Direction kDirection>
@@ -337,14 +350,14 @@ __attribute__((target("avx,fma"))) std::uint64_t Chain(const Stepper& s, double&
       break;
     }
     proven += 4;
-    b = ChainFour<kDirection>(s, a.v3, a.v4);
+    b = ChainFour<kDirection>(s, a.v2, a.v3, a.v4);
     unproven = UnprovenFour<kDirection>(bounds, a.v4, b);
     if (!AllProven(bounds, unproven) || count - proven <= 4) {
       keep(a, b);
       break;
     }
     proven += 4;
-    a = ChainFour<kDirection>(s, b.v3, b.v4);
+    a = ChainFour<kDirection>(s, b.v2, b.v3, b.v4);
   }
   const int in_group = FirstUnproven(unproven);
   const std::uint64_t kept = std::min(proven + static_cast<std::uint64_t>(in_group), count);

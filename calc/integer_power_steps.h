@@ -46,8 +46,8 @@ struct Stepper {
   // The speculative chain (FmaChain): b close enough to 1 for the chain's
   // range checks and, for division, for its quotient guesses.
   bool chains = false;
-  double div_z = 0;      // round(1/b - 1): the first quotient guessed as x + x*z
-  double div_zw = 0;     // about z*(1 + z): each later one as x + x_before*zw
+  double div_z = 0;      // round(1/b - 1): the first quotients guessed as x + x*z
+  double div_zw2 = 0;    // about z*(1 + z)^2: the later ones as x + x_2*zw2
   double div_band = 0;   // b * (2^-53 - 2^-64) rounded down: the chain's band
   double div_b53 = 0;    // b * 2^-53, exact
   double div_b64 = 0;    // b * 2^-64, exact

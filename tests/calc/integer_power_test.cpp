@@ -507,6 +507,48 @@ TEST_F(IntegerPowerTest, ChainStepsMatchTheX87Steps) {
   EXPECT_GT(stopped_early, 1000);
 }
 
+// Binade boundaries inside a chain: b at every distance from 1 in both
+// directions, r a few steps before a power of two (in any binade, and next to
+// the ends of the range), so that the chain crosses it (or stops at it) within
+// its count. The kept steps and the whole stepping against the x87 steps.
+TEST_F(IntegerPowerTest, ChainsCrossBinadesAsTheX87Steps) {
+  if (!power::FastStepsAvailable()) GTEST_SKIP() << "no FMA";
+  Operands random(kSeed + 7);
+  int crossed_in_chain = 0;
+  for (int distance = 10; distance <= 53; ++distance) {
+    for (int i = 0; i < 400; ++i) {
+      const Direction direction = (i & 1) ? Direction::kDivide : Direction::kMultiply;
+      const double offset = std::ldexp(1 + random.Fraction(), -distance);
+      const double b = (i & 2) ? 1 + offset : 1 - offset / 2;
+      const Stepper s(b, direction);
+      if (!s.chains) continue;
+      const bool falling = (direction == Direction::kMultiply) == (b < 1);
+      const int k = (i % 8 < 2) ? -1020 + static_cast<int>(random.Below(3)) : static_cast<int>(random.Below(2000)) - 1000;
+      const double ahead = static_cast<double>(1 + random.Below(40)) * offset;  // about that many steps
+      const double r = std::ldexp(falling ? 1 + ahead : 1 - ahead / 2, k);
+      const std::uint64_t count = 1 + random.Below(120);
+      double chain_r = r;
+      double previous = 0;
+      const std::uint64_t kept = power::FmaChain(s, chain_r, count, previous);
+      double x87 = r;
+      for (std::uint64_t step = 0; step < kept; ++step) x87 = power::X87Step(s, x87);
+      SCOPED_TRACE("b = " + Show(Value(b)) + ", r = " + Show(Value(r)) +
+                   (direction == Direction::kMultiply ? " *" : " /"));
+      ASSERT_EQ(Value(chain_r), Value(kept > 0 ? x87 : r)) << "kept " << kept;
+      if (kept > 0 && std::ilogb(chain_r) != std::ilogb(r)) ++crossed_in_chain;
+      const Outcome advanced = Catch([&] { return power::Advance(s, r, count, nullptr, Steps::kFastest); });
+      const Outcome plain = Catch([&] {
+        double x = r;
+        for (std::uint64_t step = 0; step < count; ++step) x = power::X87Step(s, x);
+        return x;
+      });
+      ASSERT_EQ(advanced, plain) << "count " << count;
+    }
+  }
+  std::printf("%d chains crossed a binade boundary\n", crossed_in_chain);
+  EXPECT_GT(crossed_in_chain, 8000);
+}
+
 // A run claims j steps of d units each; the x87 takes the same j steps.
 // Starts anywhere in a binade, right at its ends, and in the stretches near a
 // midpoint where no run holds.
