@@ -48,6 +48,7 @@ class MagnitudeWalk {
   MagnitudeWalk(const Stepper& s, double start, std::uint64_t count, Progress& progress, bool fast)
       : s_(s),
         fast_(fast),
+        chains_(fast && s.chains),
         attempt_runs_(s.runs && s.longest_run >= kMinUsefulRun),
         progress_(progress),
         r_(start),
@@ -98,20 +99,18 @@ class MagnitudeWalk {
   }
 
   // One chunk of steps, each exact against the x87 step: the speculative
-  // chain takes what it proves (FmaChain); the step it stops at, or after a
-  // short chain kExactStreak steps, go through FmaStep (X87Step without the
-  // fast steps). True at a fixed point.
+  // chain takes what it proves (FmaChain), and single steps take the rest of
+  // the chunk without the chain, else the step the chain stopped at, or
+  // after a short chain kExactStreak steps. True at a fixed point.
   bool TakeChunk() {
     std::uint64_t limit = std::min(remaining_, kChunkSteps);
     if (attempt_runs_) limit = std::min(limit, steps_to_run_attempt_);
     double previous = r_;
-    std::uint64_t taken = fast_ && s_.chains ? power::FmaChain(s_, r_, limit, previous) : 0;
-    if (taken < limit) {
-      const std::uint64_t singles = !fast_ || !s_.chains ? limit : taken < kShortChain ? kExactStreak : 1;
-      for (const std::uint64_t end = std::min(limit, taken + singles); taken < end; ++taken) {
-        previous = r_;
-        r_ = fast_ ? power::FmaStep(s_, r_) : power::X87Step(s_, r_);
-      }
+    std::uint64_t taken = chains_ ? power::FmaChain(s_, r_, limit, previous) : 0;
+    const std::uint64_t singles = !chains_ ? limit : taken < kShortChain ? kExactStreak : 1;
+    for (const std::uint64_t end = std::min(limit, taken + singles); taken < end; ++taken) {
+      previous = r_;
+      r_ = fast_ ? power::FmaStep(s_, r_) : power::X87Step(s_, r_);
     }
     remaining_ -= taken;
     steps_to_run_attempt_ -= std::min(steps_to_run_attempt_, taken);
@@ -122,7 +121,8 @@ class MagnitudeWalk {
   }
 
   const Stepper& s_;
-  const bool fast_;
+  const bool fast_;          // FmaStep (and chains) rather than X87Step
+  const bool chains_;
   const bool attempt_runs_;  // where no run can pay, none is looked for
   Progress& progress_;
   double r_;
