@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "calc/fpu.h"
 
@@ -307,6 +308,24 @@ __attribute__((target("avx,fma"), always_inline)) inline __m256d UnprovenFour(co
   return Unproven<kDirection>(c, _mm256_setr_pd(from, f.v1, f.v2, f.v3), _mm256_setr_pd(f.v1, f.v2, f.v3, f.v4));
 }
 
+// One half turn of the chain's loop: proves group, whose first step starts
+// from before.v4, and unless that ends the chain (a step unproven, or the
+// count reached), counts its steps and replaces before with the group after
+// group. False when the chain ends at group, with its lanes in unproven.
+template <Direction kDirection>
+__attribute__((target("avx,fma"), always_inline)) inline bool ProveThenExtend(const Stepper& s,
+                                                                              const ChainBounds& c,
+                                                                              std::uint64_t count, Four& before,
+                                                                              const Four& group,
+                                                                              std::uint64_t& proven,
+                                                                              __m256d& unproven) {
+  unproven = UnprovenFour<kDirection>(c, before.v4, group);
+  if (!AllProven(c, unproven) || count - proven <= 4) return false;
+  proven += 4;
+  before = ChainFour<kDirection>(s, group.v2, group.v3, group.v4);
+  return true;
+}
+
 template <Direction kDirection>
 __attribute__((target("avx,fma"))) std::uint64_t Chain(const Stepper& s, double& r, std::uint64_t count,
                                                        double& previous) {
@@ -338,27 +357,15 @@ __attribute__((target("avx,fma"))) std::uint64_t Chain(const Stepper& s, double&
   Four a = FirstFour<kDirection>(s, start);
   std::uint64_t proven = 0;  // steps before the group that failed or ended
   __m256d unproven;
-  // The group that ended, after the two values before it.
-  std::array<double, 6> ended;
-  const auto keep = [&ended](const Four& earlier, const Four& group) {
-    ended = {earlier.v3, earlier.v4, group.v1, group.v2, group.v3, group.v4};
-  };
   for (;;) {
-    unproven = UnprovenFour<kDirection>(bounds, b.v4, a);
-    if (!AllProven(bounds, unproven) || count - proven <= 4) {
-      keep(b, a);
+    if (!ProveThenExtend<kDirection>(s, bounds, count, b, a, proven, unproven)) break;
+    if (!ProveThenExtend<kDirection>(s, bounds, count, a, b, proven, unproven)) {
+      std::swap(a, b);  // b ended, after a
       break;
     }
-    proven += 4;
-    b = ChainFour<kDirection>(s, a.v2, a.v3, a.v4);
-    unproven = UnprovenFour<kDirection>(bounds, a.v4, b);
-    if (!AllProven(bounds, unproven) || count - proven <= 4) {
-      keep(a, b);
-      break;
-    }
-    proven += 4;
-    a = ChainFour<kDirection>(s, b.v2, b.v3, b.v4);
   }
+  // a ended, after b.
+  const std::array<double, 6> ended = {b.v3, b.v4, a.v1, a.v2, a.v3, a.v4};
   const int in_group = FirstUnproven(unproven);
   const std::uint64_t kept = std::min(proven + static_cast<std::uint64_t>(in_group), count);
   if (kept == 0) return 0;
