@@ -2,18 +2,42 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <cstdio>
+
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/shell.h"
 #include "calc/calculator.h"
 #include "calc/fpu.h"
 #include "ui/form1.h"
 
 int main(int argc, char* argv[]) {
+  // Before Qt: --help and --version need no display, and a wrong option
+  // opens no window.
+  const app::CommandLine command_line = app::ParseCommandLine({argv, argv + argc});
+  switch (command_line.action) {
+    case app::CommandLineAction::kRun:
+      break;
+    case app::CommandLineAction::kPrintHelp:
+      std::fputs(app::UsageText().c_str(), stdout);
+      return 0;
+    case app::CommandLineAction::kPrintVersion:
+      std::printf("%s\n", app::VersionText().c_str());
+      return 0;
+    case app::CommandLineAction::kRefuse:
+      std::fprintf(stderr, "%s\n%s\n", command_line.error.c_str(), app::UsageHint().c_str());
+      return 2;
+  }
+  std::vector<std::string> qt_arguments = command_line.qt_arguments;
+  const std::string platform = app::ChoosePlatform(app::ReadDesktopEnvironment(), command_line);
+  if (!platform.empty()) qt_arguments.insert(qt_arguments.begin() + 1, {"-platform", platform});
+  app::QtArgumentVector qt_argv(std::move(qt_arguments));
+
   // The 80-bit environment and the separator are ready before any window.
   calc::ResetFloatingPointEnvironment();
   app::ReadDecimalSeparator();
 
-  app::Application application(argc, argv);
+  app::Application application(qt_argv.Count(), qt_argv.Values());
   // The names under which the desktop knows us (WM_CLASS, the desktop file);
   // no display name, which X11 would append to every window title.
   QApplication::setApplicationName(QStringLiteral("peskolin"));

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/texts.h"
+
 namespace app {
 
 namespace {
@@ -90,9 +92,9 @@ class InformationMessage final : public QDialog {
       : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                              Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("InformationMessage"));
-    setWindowTitle(ToQString(kApplicationTitle));
+    setWindowTitle(ToQString(ui::kApplicationTitle));
     setWindowModality(Qt::ApplicationModal);
-    setAccessibleName(ToQString(kApplicationTitle));
+    setAccessibleName(ToQString(ui::kApplicationTitle));
     setAccessibleDescription(text);
 
     const QRect available = AvailableGeometry(*this);
@@ -101,7 +103,7 @@ class InformationMessage final : public QDialog {
 
     auto* buttons = new QDialogButtonBox(this);
     buttons->setCenterButtons(true);
-    QPushButton* button = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    QPushButton* button = buttons->addButton(ToQString(ui::kOkButtonCaption), QDialogButtonBox::AcceptRole);
     button->setObjectName(QStringLiteral("OK"));
     button->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -128,7 +130,7 @@ class ErrorBox final : public QMessageBox {
  public:
   explicit ErrorBox(const QString& text) : QMessageBox(nullptr) {
     setObjectName(QStringLiteral("ErrorBox"));
-    setWindowTitle(ToQString(kApplicationTitle));
+    setWindowTitle(ToQString(ui::kApplicationTitle));
     setWindowModality(Qt::ApplicationModal);
     setIcon(QMessageBox::Critical);
     setTextFormat(Qt::PlainText);  // before the text, so it is never read as markup
@@ -162,7 +164,7 @@ class ErrorBox final : public QMessageBox {
       int row = 0, column = 0, rows = 0, columns = 0;
       grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
       view_ = NewTextView(this, text(), max_width - beside_text, max_text_height);
-      view_->setAccessibleName(QStringLiteral("Текст сообщения"));
+      view_->setAccessibleName(ToQString(ui::kMessageTextName));
       label->hide();
       grid->addWidget(view_, row, column, rows, columns);
       view_->show();  // now, not when the event loop gets to it: it is measured below

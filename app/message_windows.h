@@ -3,7 +3,7 @@
 // exception that escaped a handler).
 //
 // Both are modal for the whole application, titled with the application
-// title, and show their text as plain text: an error message quotes whatever
+// title (ui/texts.h), and show their text as plain text: an error message quotes whatever
 // the user pasted, and "<b>x</b>" must appear as those eight characters. Both
 // stay on the screen for the longest text a field can hold (32767
 // characters): at most half the screen wide, wrapped at word boundaries or
@@ -14,10 +14,6 @@
 #include <string_view>
 
 namespace app {
-
-// The application title: the caption of both message windows and the label
-// of the program's icon. The main window's caption adds " v2.0".
-inline constexpr std::u16string_view kApplicationTitle = u"ПЕСКОЛИН";
 
 // A small dialog of our own, centred on the screen: no icon, the text
 // unchanged, one "OK" button (the same in every language) that is both the

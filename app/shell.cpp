@@ -5,6 +5,7 @@
 #include "app/message_windows.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
+#include "ui/texts.h"
 
 namespace app {
 
@@ -16,7 +17,7 @@ std::u16string ErrorBoxTextFor(const std::exception_ptr& exception) {
   } catch (const std::exception& error) {
     return calc::ErrorBoxText(QString::fromUtf8(error.what()).toStdU16String());
   } catch (...) {
-    return calc::ErrorBoxText(u"Unknown exception");
+    return calc::ErrorBoxText(ui::kUnknownExceptionMessage);
   }
 }
 

@@ -4,8 +4,8 @@
 // A button's handler sets OperationCode and UnaryMode, then calls Calculate,
 // which reads the operand fields afresh, converts them, computes in 80-bit
 // arithmetic and writes the 18-digit result into the result field. The two
-// expected refusals ("не задан операнд", "На ноль делить нельзя") are shown
-// through the window as information messages; a bad operand text or an
+// expected refusals (kMissingOperandMessage, kDivisionByZeroMessage in
+// messages.h) are shown through the window as information messages; a bad operand text or an
 // arithmetic fault leaves Calculate as an exception (errors.h) for the shell
 // to show.
 #pragma once
@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "calc/messages.h"
 
 namespace calc {
 
@@ -92,9 +94,6 @@ class CalculatorWindow {
   // abandons the operation: Calculate returns and writes nothing more.
   virtual bool ContinueLongOperation(double /*done*/) { return true; }
 };
-
-inline constexpr std::u16string_view kMissingOperandMessage = u"не задан операнд";
-inline constexpr std::u16string_view kDivisionByZeroMessage = u"На ноль делить нельзя";
 
 void Calculate(CalculatorState& state, CalculatorWindow& window);
 

@@ -12,23 +12,23 @@ EZeroDivide::EZeroDivide() : EMathError(std::u16string(kZeroDivideMessage)) {}
 EOverflow::EOverflow() : EMathError(std::u16string(kOverflowMessage)) {}
 
 namespace {
-EConvertError QuotedTextError(std::u16string_view text, std::u16string_view tail) {
+EConvertError QuotedTextError(std::u16string_view text, std::u16string_view reason) {
   std::u16string message;
-  message.reserve(text.size() + tail.size() + 2);
-  message += u'\'';
+  message.reserve(text.size() + reason.size() + 2);
+  message += kOperandQuote;
   message += text;
-  message += u'\'';
-  message += tail;
+  message += kOperandQuote;
+  message += reason;
   return EConvertError(std::move(message));
 }
 }  // namespace
 
 EConvertError InvalidFloatText(std::u16string_view text) {
-  return QuotedTextError(text, u" is not a valid floating point value");
+  return QuotedTextError(text, kNotAFloatReason);
 }
 
 EConvertError InvalidIntegerText(std::u16string_view text) {
-  return QuotedTextError(text, u" is not a valid integer value");
+  return QuotedTextError(text, kNotAnIntegerReason);
 }
 
 std::u16string ErrorBoxText(std::u16string_view message) {

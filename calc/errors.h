@@ -1,4 +1,5 @@
-// The calculator's failures: one typed set, with every message in one table.
+// The calculator's failures: one typed set, with every message in the one
+// table of messages.h.
 //
 // Messages are UTF-16, like the field texts they quote, so a conversion error
 // names the user's text exactly as the field holds it (any Unicode, any
@@ -9,6 +10,8 @@
 #include <exception>
 #include <string>
 #include <string_view>
+
+#include "calc/messages.h"
 
 namespace calc {
 
@@ -44,11 +47,6 @@ class EOverflow : public EMathError {
  public:
   EOverflow();
 };
-
-// The exact texts.
-inline constexpr std::u16string_view kInvalidOpMessage = u"Invalid floating point operation";
-inline constexpr std::u16string_view kZeroDivideMessage = u"Floating point division by zero";
-inline constexpr std::u16string_view kOverflowMessage = u"Floating point overflow";
 
 // "'<text>' is not a valid floating point value"
 EConvertError InvalidFloatText(std::u16string_view text);

@@ -21,12 +21,6 @@ long double RoundToInteger(long double x) {
   return result;
 }
 
-// floor(e * 19728 / 65536) + 1. 19728 / 65536 is a little below log10(2), and
-// the shift is arithmetic, so the floor holds for negative e too. For e in
-// -1074..1023 this is the decimal exponent of 2^e, or one more than it where
-// 2^e lies just below a power of ten (e = -877 and e = -681), or one less
-// where 2^e lies just above one; the tests check every exponent.
-constexpr int EstimateDecimalExponent(int e) { return ((e * 19728) >> 16) + 1; }
 static_assert(EstimateDecimalExponent(0) == 1 && EstimateDecimalExponent(-1) == 0);
 static_assert(EstimateDecimalExponent(59) == 18 && EstimateDecimalExponent(-1074) == -323);
 

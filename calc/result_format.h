@@ -37,6 +37,18 @@ struct DecimalDigits {
 };
 
 DecimalDigits FloatToDecimal(double value);
+
+// The decimal exponent the formatter starts from (k above), for a double in
+// the binade [2^e, 2^(e+1)); e runs from -1074 to 1023, a subnormal counting
+// by its leading bit. 19728 / 65536 is a little below log10(2), and the shift
+// is arithmetic, so the floor holds for negative e too. With X(v) the X of
+// |v| = 0.d1d2... * 10^X, for every such e:
+//   X(greatest double of the binade) - 1 <= k <= X(greatest double of the binade)
+//   k <= X(2^e) + 1, and k = X(2^e) + 1 only for e = -877 and e = -681
+// so one division by ten corrects a low k, and a high one shows as a leading
+// zero. The tests check every e.
+//   e = 0 -> 1    e = -1 -> 0    e = 59 -> 18    e = -1074 -> -323
+constexpr int EstimateDecimalExponent(int e) { return ((e * 19728) >> 16) + 1; }
 std::u16string FormatResult(double value);
 
 }  // namespace calc

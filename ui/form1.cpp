@@ -25,6 +25,9 @@
 
 #include "ui/form1_layout.h"
 #include "ui/key_filter.h"
+#include "ui/result_display.h"
+#include "ui/texts.h"
+#include "ui/x11_window_functions.h"
 
 // The artwork is compiled into this static library; its initialiser must be
 // named at global scope.
@@ -73,9 +76,15 @@ constexpr std::array<PadButton, 11> kPadButtons{{
     {"Button25", u','},  // always a comma, whatever the decimal separator
 }};
 
-constexpr std::u16string_view kAboutMessage =
-    u"ПЕСКОЛИН v2.0 — калькулятор с 80-битной арифметикой; "
-    u"разработка: команда ПЕСКОЛИН, интерфейс на Qt.";
+// The captions stand in the layout table; the engine's operation table and
+// the pad's characters must agree with them.
+static_assert(std::ranges::all_of(kOperationButtons, [](const OperationButton& button) {
+  return IsStored(button.name, kButton) && kForm1Controls[StoredRow(button.name)].caption == calc::Describe(button.code).caption;
+}));
+static_assert(std::ranges::all_of(kPadButtons, [](const PadButton& button) {
+  return IsStored(button.name, kButton) &&
+         kForm1Controls[StoredRow(button.name)].caption == std::u16string_view(&button.character, 1);
+}));
 
 // Tooltips appear after the pointer has rested kHintPauseMs on an edit.
 class HintTimingStyle final : public QProxyStyle {
@@ -92,7 +101,7 @@ class HintTimingStyle final : public QProxyStyle {
 // announce a window's title only for a window or frame, so Form1 is
 // presented as a window.
 QAccessibleInterface* Form1Accessible(const QString&, QObject* object) {
-  if (object == nullptr || !object->isWidgetType() || object->objectName() != QLatin1String("Form1")) {
+  if (object == nullptr || !object->isWidgetType() || object->objectName() != ToQString(kForm1Name)) {
     return nullptr;
   }
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
@@ -117,36 +126,17 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
-// Shows the busy cursor for the rest of an operation once a long a^b has
-// asked to keep the window painted, and takes it down however the operation
-// ends.
-class TForm1::BusyCursorGuard {
- public:
-  explicit BusyCursorGuard(TForm1& form) : form_(form) {}
-  ~BusyCursorGuard() {
-    if (form_.busy_) {
-      qApp->removeEventFilter(&form_);
-      QGuiApplication::restoreOverrideCursor();
-    }
-    form_.busy_ = false;
-  }
-  BusyCursorGuard(const BusyCursorGuard&) = delete;
-  BusyCursorGuard& operator=(const BusyCursorGuard&) = delete;
-
- private:
-  TForm1& form_;
-};
-
 TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
     : QScrollArea(parent), state_(state), shell_(shell) {
   InitPeskolinResources();
   static const bool accessible_factory_installed = (QAccessible::installFactory(&Form1Accessible), true);
   (void)accessible_factory_installed;
-  setObjectName(QStringLiteral("Form1"));
+  setObjectName(ToQString(kForm1Name));
   // Caption only: no system menu, no minimise, maximise or close button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  KeepCalculatorWindowFunctions(*this);
   setWindowTitle(ToQString(kForm1Caption));
-  setWindowIconText(QStringLiteral("ПЕСКОЛИН"));
+  setWindowIconText(ToQString(kApplicationTitle));
   setWindowIcon(ApplicationIcon());
   // No accessible name of its own: a screen reader then names the window by
   // its caption, as it is shown in the title bar.
@@ -180,7 +170,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
 
   move(kForm1Left, kForm1Top);
   resize(kForm1ClientWidth, kForm1ClientHeight);
-  Edit1->setFocus(Qt::OtherFocusReason);
+  field_a_->setFocus(Qt::OtherFocusReason);
 }
 
 TForm1::~TForm1() = default;
@@ -193,64 +183,21 @@ T* TForm1::Control(const char* name) const {
 }
 
 void TForm1::BuildControls() {
-  const auto scaled = [this](int pixels) { return static_cast<int>(std::lround(pixels * scale_)); };
   hint_style_ = new HintTimingStyle;
   hint_style_->setParent(this);
-
-  QFont edit_font = font();
-  edit_font.setPixelSize(scaled(kEditFontPixels));
-  QFont bold_font = font();
-  bold_font.setPixelSize(scaled(kWindowFontPixels));
-  bold_font.setBold(true);
-
   std::vector<std::pair<int, QWidget*>> tab_order;
   QSize extent;
   for (const ControlLayout& layout : kForm1Controls) {
-    const QString caption = ToQString(layout.caption);
-    QWidget* control = nullptr;
-    switch (layout.kind) {
-      case ControlKind::kLabel: {
-        auto* label = new QLabel(caption, client_);
-        label->setTextFormat(Qt::PlainText);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        control = label;
-        break;
-      }
-      case ControlKind::kPicture:
-        control = new PictureButton(caption, client_);
-        break;
-      case ControlKind::kEdit: {
-        auto* edit = new QLineEdit(client_);
-        // No length limit: a paste is never cut short, and the pad can always
-        // append (QLineEdit would stop at 32767 characters).
-        edit->setMaxLength(std::numeric_limits<int>::max());
-        edit->setFont(edit_font);
-        edit->setToolTip(ToQString(layout.hint));
-        edit->setStyle(hint_style_);
-        edit->installEventFilter(this);
-        control = edit;
-        break;
-      }
-      case ControlKind::kButton: {
-        auto* button = new QPushButton(caption, client_);
-        button->setAutoDefault(false);  // no button is the default one
-        button->installEventFilter(this);
-        if (layout.name == "Button25") button->setFont(bold_font);
-        control = button;
-        break;
-      }
-      case ControlKind::kCheckBox:
-        control = new QCheckBox(caption, client_);
-        break;
-    }
+    QWidget* control = NewControl(layout);
+    if (layout.font != kWindowFont) control->setFont(OwnFont(layout.font));
     control->setObjectName(ToQString(layout.name));
     control->setAccessibleName(ToQString(layout.accessible_name));
-    QRect geometry(scaled(layout.left), scaled(layout.top), scaled(layout.width), scaled(layout.height));
+    QRect geometry(Scaled(layout.left), Scaled(layout.top), Scaled(layout.width), Scaled(layout.height));
     if (layout.kind == ControlKind::kLabel) {
       // Labels size themselves to their caption in the font obtained, which
       // is wider than the one the stored widths were measured in.
       const QFontMetrics metrics(control->font());
-      geometry.setSize({metrics.horizontalAdvance(caption), metrics.height()});
+      geometry.setSize({metrics.horizontalAdvance(ToQString(layout.caption)), metrics.height()});
     }
     control->setGeometry(geometry);
     extent = extent.expandedTo(QSize(geometry.right() + 1, geometry.bottom() + 1));
@@ -270,18 +217,69 @@ void TForm1::BuildControls() {
     QWidget::setTabOrder(tab_order[i - 1].second, tab_order[i].second);
   }
 
-  Edit1 = Control<QLineEdit>("Edit1");
-  Edit2 = Control<QLineEdit>("Edit2");
-  Edit3 = Control<QLineEdit>("Edit3");
-  CheckBox1 = Control<QCheckBox>("CheckBox1");
-  CheckBox2 = Control<QCheckBox>("CheckBox2");
-  Image1 = Control<PictureButton>("Image1");
-  Image2 = Control<PictureButton>("Image2");
-  CheckBox2->setChecked(true);  // degrees, although hidden at start
+  field_a_ = Control<QLineEdit>(kFieldA);
+  field_b_ = Control<QLineEdit>(kFieldB);
+  result_field_ = Control<QLineEdit>(kResultField);
+  result_display_ = new ResultDisplay(*result_field_);
+  long_operation_.SetProgressHost(*result_field_);
+  engineering_box_ = Control<QCheckBox>(kEngineeringBox);
+  degrees_box_ = Control<QCheckBox>(kDegreesBox);
+  about_picture_ = Control<PictureButton>(kAboutPicture);
+  close_picture_ = Control<PictureButton>(kClosePicture);
+  degrees_box_->setChecked(true);  // degrees, although hidden at start
   // A screen reader hears each label with its field.
-  Control<QLabel>("Label1")->setBuddy(Edit1);
-  Control<QLabel>("Label2")->setBuddy(Edit2);
-  Control<QLabel>("Label3")->setBuddy(Edit3);
+  Control<QLabel>(kFieldALabel)->setBuddy(field_a_);
+  Control<QLabel>(kFieldBLabel)->setBuddy(field_b_);
+  Control<QLabel>(kResultLabel)->setBuddy(result_field_);
+}
+
+int TForm1::Scaled(int pixels) const { return static_cast<int>(std::lround(pixels * scale_)); }
+
+QFont TForm1::OwnFont(ControlFont kind) const {
+  QFont own = font();
+  switch (kind) {
+    case kWindowFont: break;
+    case kBoldFont:
+      own.setPixelSize(Scaled(kWindowFontPixels));
+      own.setBold(true);
+      break;
+    case kEditFont: own.setPixelSize(Scaled(kEditFontPixels)); break;
+  }
+  return own;
+}
+
+// One control of its kind, with the kind's own settings.
+QWidget* TForm1::NewControl(const ControlLayout& layout) {
+  const QString caption = ToQString(layout.caption);
+  switch (layout.kind) {
+    case kLabel: {
+      auto* label = new QLabel(caption, client_);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      return label;
+    }
+    case kPicture:
+      return new PictureButton(caption, client_);
+    case kEdit: {
+      auto* edit = new QLineEdit(client_);
+      // No length limit: a paste is never cut short, and the pad can always
+      // append (QLineEdit would stop at 32767 characters).
+      edit->setMaxLength(std::numeric_limits<int>::max());
+      edit->setToolTip(ToQString(layout.hint));
+      edit->setStyle(hint_style_);
+      edit->installEventFilter(this);
+      return edit;
+    }
+    case kButton: {
+      auto* button = new QPushButton(caption, client_);
+      button->setAutoDefault(false);  // no button is the default one
+      button->installEventFilter(this);
+      return button;
+    }
+    case kCheckBox:
+      return new QCheckBox(caption, client_);
+  }
+  Q_UNREACHABLE();
 }
 
 void TForm1::ConnectHandlers() {
@@ -298,87 +296,42 @@ void TForm1::ConnectHandlers() {
     connect(Control<QPushButton>(button.name), &QPushButton::clicked, this,
             dispatch([this, button] { PadClick(button.character); }));
   }
-  connect(Control<QPushButton>("Button22"), &QPushButton::clicked, this,
-          dispatch([this] { Button22Click(); }));
+  connect(Control<QPushButton>(kResetButton), &QPushButton::clicked, this,
+          dispatch([this] { ResetClick(); }));
   // clicked, not toggled: it comes after a click or Space has flipped the tick.
-  connect(CheckBox1, &QCheckBox::clicked, this, dispatch([this] { CheckBox1Click(); }));
-  connect(Image1, &PictureButton::clicked, this, dispatch([this] { Image1Click(); }));
-  connect(Image2, &PictureButton::clicked, this, dispatch([this] { Image2Click(); }));
-  // The change handlers run inside whatever changed the text (typing, a
+  connect(engineering_box_, &QCheckBox::clicked, this, dispatch([this] { EngineeringClick(); }));
+  connect(about_picture_, &PictureButton::clicked, this, dispatch([this] { AboutClick(); }));
+  connect(close_picture_, &PictureButton::clicked, this, dispatch([this] { CloseClick(); }));
+  // The change handler runs inside whatever changed the text (typing, a
   // paste, or a handler setting it), like any code that sets it.
-  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-  connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit2Change(); });
+  for (QLineEdit* operand : {field_a_, field_b_}) {
+    connect(operand, &QLineEdit::textChanged, this, [this] { OperandChanged(); });
+  }
 }
 
 // --- The window interface of Calculate -------------------------------------
 
-std::u16string TForm1::FieldAText() const { return Edit1->text().toStdU16String(); }
-std::u16string TForm1::FieldBText() const { return Edit2->text().toStdU16String(); }
-bool TForm1::DegreesTicked() const { return CheckBox2->isChecked(); }
+std::u16string TForm1::FieldAText() const { return field_a_->text().toStdU16String(); }
+std::u16string TForm1::FieldBText() const { return field_b_->text().toStdU16String(); }
+bool TForm1::DegreesTicked() const { return degrees_box_->isChecked(); }
 
+// The result is shown whole, from its first character (result_display.h).
 // Setting a text from code changes nothing when it is equal; otherwise the
 // field's change handler runs once, before this returns.
-void TForm1::SetResultText(std::u16string_view text) {
-  const QString value = ToQString(text);
-  if (Edit3->text() != value) Edit3->setText(value);
-}
+void TForm1::SetResultText(std::u16string_view text) { result_display_->Show(ToQString(text)); }
 
 void TForm1::SetFieldBText(std::u16string_view text) {
   const QString value = ToQString(text);
-  if (Edit2->text() != value) Edit2->setText(value);
+  if (field_b_->text() != value) field_b_->setText(value);
 }
 
 void TForm1::ShowInformation(std::u16string_view text) { shell_.ShowInformation(text); }
 
-bool TForm1::ContinueLongOperation(double /*done*/) {
-  if (!busy_) {
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    qApp->installEventFilter(this);  // drops user input until the guard ends
-    busy_ = true;
-  }
-  // Every event is processed, so the window paints and a close request from
-  // the window system arrives (Qt counts it as user input, so excluding user
-  // input here would hold it back until the loop had run to its end); the
-  // application-wide filter drops keystrokes and clicks meanwhile.
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  return !close_requested_;
-}
-
-namespace {
-// Input a busy window does not take: the keyboard, the mouse, touch, drops.
-bool IsUserInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::InputMethod:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::Drop:
-      return true;
-    default:
-      return false;
-  }
-}
-}  // namespace
+bool TForm1::ContinueLongOperation(double done) { return long_operation_.Continue(done); }
 
 // --- Events ------------------------------------------------------------------
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (busy_ && IsUserInput(event->type())) return true;
   if (auto* field = qobject_cast<QLineEdit*>(watched)) {
     if (event->type() == QEvent::ToolTip) {
       // Shown just below the pointer, gone after kHintHideMs.
@@ -386,7 +339,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       QToolTip::showText(help->globalPos(), field->toolTip(), field, QRect(), kHintHideMs);
       return true;
     }
-    if (field == Edit1 || field == Edit2) {
+    if (field == field_a_ || field == field_b_) {
       if (event->type() == QEvent::KeyPress) return OperandKeyPress(field, static_cast<QKeyEvent*>(event));
       if (event->type() == QEvent::InputMethod) {
         return OperandInputMethod(field, static_cast<QInputMethodEvent*>(event));
@@ -409,7 +362,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // No question is asked; a long a^b in progress sees this and stops.
-  close_requested_ = true;
+  long_operation_.RequestClose();
   event->accept();
 }
 
@@ -418,16 +371,16 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::OperationClick(calc::Operation code) {
   state_.OperationCode = static_cast<std::int32_t>(code);
   state_.UnaryMode = calc::Describe(code).unary;
-  close_requested_ = false;
-  const BusyCursorGuard busy_cursor(*this);
+  const LongOperationGuard::Scope long_operation(long_operation_);
   calc::Calculate(state_, *this);
 }
 
 // The pad writes to the end of field A's whole text, wherever the focus,
 // the caret or the selection are.
-void TForm1::PadClick(char16_t character) { Edit1->setText(Edit1->text() + QChar(character)); }
+void TForm1::PadClick(char16_t character) { field_a_->setText(field_a_->text() + QChar(character)); }
 
-// Edit1KeyPress and Edit2KeyPress: returns true when the key is swallowed.
+// The key filter of both operand fields: returns true when the key is
+// swallowed.
 bool TForm1::OperandKeyPress(QLineEdit* field, QKeyEvent* event) {
   if (!TypesCharacters(event->key(), event->text())) return false;
   const QString kept = FilterOperandText(event->text());
@@ -452,23 +405,23 @@ bool TForm1::OperandInputMethod(QLineEdit* field, QInputMethodEvent* event) {
   return true;
 }
 
-void TForm1::Edit1Change() { Edit3->setText(QString()); }
-void TForm1::Edit2Change() { Edit3->setText(QString()); }
+// Any change of an operand blanks the result.
+void TForm1::OperandChanged() { result_field_->setText(QString()); }
 
 // Reset: the operand fields only; the result goes blank through their change
 // handlers, so it stays when both were empty already.
-void TForm1::Button22Click() {
-  Edit1->setText(QString());
-  Edit2->setText(QString());
+void TForm1::ResetClick() {
+  field_a_->setText(QString());
+  field_b_->setText(QString());
 }
 
-void TForm1::CheckBox1Click() {
-  const bool engineering = CheckBox1->isChecked();
+void TForm1::EngineeringClick() {
+  const bool engineering = engineering_box_->isChecked();
   for (const std::string_view name : kEngineeringBlock) Control<QWidget>(name.data())->setVisible(engineering);
 }
 
-void TForm1::Image1Click() { ShowInformation(kAboutMessage); }
+void TForm1::AboutClick() { ShowInformation(kAboutMessage); }
 
-void TForm1::Image2Click() { close(); }
+void TForm1::CloseClick() { close(); }
 
 }  // namespace ui

@@ -4,7 +4,8 @@
 // engine's window interface for Calculate, and holds the handlers of the
 // controls. Handlers are thin: they set field texts or the calculator state
 // and call Calculate. Every handler started by a control's signal runs through
-// the shell's Dispatch, which shows whatever exception leaves it.
+// the shell's Dispatch, which shows whatever exception leaves it. A long
+// operation runs inside the window's LongOperationGuard (long_operation.h).
 #pragma once
 
 #include <QCheckBox>
@@ -17,12 +18,16 @@
 #include <string_view>
 
 #include "calc/calculator.h"
+#include "ui/form1_layout.h"
+#include "ui/long_operation.h"
 #include "ui/picture_button.h"
 #include "ui/shell.h"
 
 class QStyle;
 
 namespace ui {
+
+class ResultDisplay;
 
 // The window icon, a pocket calculator, rendered at 16, 24, 32, 48, 64, 128
 // and 256 pixels.
@@ -56,6 +61,9 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
 
  private:
   void BuildControls();
+  QWidget* NewControl(const ControlLayout& layout);
+  QFont OwnFont(ControlFont kind) const;
+  int Scaled(int pixels) const;  // stored pixels to the layout scale
   void ConnectHandlers();
   template <typename T>
   T* Control(const char* name) const;
@@ -65,29 +73,28 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   void PadClick(char16_t character);
   bool OperandKeyPress(QLineEdit* field, QKeyEvent* event);
   bool OperandInputMethod(QLineEdit* field, QInputMethodEvent* event);
-  void Edit1Change();
-  void Edit2Change();
-  void Button22Click();
-  void CheckBox1Click();
-  void Image1Click();
-  void Image2Click();
+  void OperandChanged();
+  void ResetClick();
+  void EngineeringClick();
+  void AboutClick();
+  void CloseClick();
 
   calc::CalculatorState& state_;
   Shell& shell_;
   double scale_ = 1.0;
   QStyle* hint_style_ = nullptr;
   QWidget* client_ = nullptr;
-  bool busy_ = false;             // a long operation has put up the busy cursor
-  bool close_requested_ = false;  // the window was closed during one
-  class BusyCursorGuard;
+  LongOperationGuard long_operation_;
 
-  QLineEdit* Edit1 = nullptr;
-  QLineEdit* Edit2 = nullptr;
-  QLineEdit* Edit3 = nullptr;
-  QCheckBox* CheckBox1 = nullptr;
-  QCheckBox* CheckBox2 = nullptr;
-  PictureButton* Image1 = nullptr;
-  PictureButton* Image2 = nullptr;
+  // The controls the handlers reach by role (object names in form1_layout.h).
+  QLineEdit* field_a_ = nullptr;
+  QLineEdit* field_b_ = nullptr;
+  QLineEdit* result_field_ = nullptr;
+  ResultDisplay* result_display_ = nullptr;  // how the result field shows a result
+  QCheckBox* engineering_box_ = nullptr;
+  QCheckBox* degrees_box_ = nullptr;
+  PictureButton* about_picture_ = nullptr;
+  PictureButton* close_picture_ = nullptr;
 };
 
 }  // namespace ui

@@ -13,12 +13,10 @@ wait has a deadline.
 
 import subprocess
 import sys
-import time
 
-import gi
-
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from atspi_tree import APPLICATION, Atspi, descendants, fatal, find_application, find_window, pump
+# Other clients (the desktop tests) take these from here with check and action.
+from atspi_tree import children, windows_named  # noqa: F401
 
 WINDOW_TITLE = "ПЕСКОЛИН v2.0"
 # The controls of the window as a screen reader meets them: labels, the two
@@ -41,47 +39,6 @@ def check(what, actual, expected):
     else:
         failures.append(what)
         print(f"FAIL: {what}: got {actual!r}, expected {expected!r}")
-
-
-def fatal(message):
-    print(f"FAIL: {message}")
-    sys.exit(1)
-
-
-def pump(seconds, until=lambda: False):
-    """Runs the event loop until `until` holds or the time is up."""
-    context = GLib.MainContext.default()
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if until():
-            return True
-        if not context.iteration(False):
-            time.sleep(0.02)
-    return until()
-
-
-def children(node):
-    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
-
-
-def descendants(node):
-    for child in children(node):
-        yield child
-        yield from descendants(child)
-
-
-def find_application(name, seconds):
-    desktop = Atspi.get_desktop(0)
-    found = []
-
-    def look():
-        found[:] = [app for app in children(desktop) if app is not None and app.get_name() == name]
-        return bool(found)
-
-    if not pump(seconds, look):
-        fatal(f"no application {name!r} in the desktop tree "
-              f"(there: {[app.get_name() for app in children(desktop) if app is not None]})")
-    return found[0]
 
 
 def is_russian(text):
@@ -128,16 +85,8 @@ def main():
     listener.register("object:text-changed")
     listener.register("object:state-changed:focused")
 
-    app = find_application("peskolin", 15)
-    def named_windows():
-        return [w for w in children(app) if w is not None and w.get_name() == WINDOW_TITLE]
-
-    pump(10, lambda: bool(named_windows()))
-    windows = named_windows()
-    if not windows:
-        fatal(f"no window named {WINDOW_TITLE!r} (the application's children: "
-              f"{[(w.get_role_name(), w.get_name()) for w in children(app)]})")
-    window = windows[0]
+    app = find_application(APPLICATION, 15)
+    window = find_window(app, WINDOW_TITLE, 10)
     # A screen reader speaks a window's title only for these roles.
     check("role of the main window", window.get_role_name() in ("frame", "window"), True)
 

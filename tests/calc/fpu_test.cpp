@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "calc/errors.h"
 
@@ -27,7 +28,7 @@ TEST_F(FpuTest, StoreRaisesPendingFaultsWithTheirMessages) {
   try {
     StoreToDouble(static_cast<long double>(g_big) * 2);
   } catch (const EMathError& e) {
-    EXPECT_EQ(e.Message(), u"Floating point overflow");
+    EXPECT_EQ(e.Message(), kOverflowMessage);
   }
 }
 
@@ -78,7 +79,7 @@ TEST_F(FpuTest, GuardLeavesNoFlagBehind) {
 }
 
 TEST(ErrorsTest, ErrorBoxAddsAFullStopAfterCodesAbove46) {
-  EXPECT_EQ(ErrorBoxText(u"Floating point overflow"), u"Floating point overflow.");
+  EXPECT_EQ(ErrorBoxText(kOverflowMessage), std::u16string(kOverflowMessage) + u".");
   EXPECT_EQ(ErrorBoxText(u"done."), u"done.");
   EXPECT_EQ(ErrorBoxText(u"a-"), u"a-");   // '-' is 45
   EXPECT_EQ(ErrorBoxText(u"a/"), u"a/.");  // '/' is 47
@@ -87,10 +88,9 @@ TEST(ErrorsTest, ErrorBoxAddsAFullStopAfterCodesAbove46) {
 
 TEST(ErrorsTest, ConvertMessagesQuoteTheWholeTextLosslessly) {
   const std::u16string text = u"  <b>1</b>\t%s%n \xD800 тест";
-  EXPECT_EQ(InvalidFloatText(text).Message(),
-            u"'" + text + u"' is not a valid floating point value");
-  EXPECT_EQ(InvalidIntegerText(u"").Message(), u"'' is not a valid integer value");
-  EXPECT_STREQ(InvalidFloatText(u"\xD800").what(), "'\xEF\xBF\xBD' is not a valid floating point value");
+  EXPECT_EQ(InvalidFloatText(text).Message(), u"'" + text + u"'" + std::u16string(kNotAFloatReason));
+  EXPECT_EQ(InvalidIntegerText(u"").Message(), u"''" + std::u16string(kNotAnIntegerReason));
+  EXPECT_EQ(std::string(InvalidFloatText(u"\xD800").what()), "'\xEF\xBF\xBD'" + ToUtf8(kNotAFloatReason));
 }
 
 TEST(ErrorsTest, Utf8RoundTrip) {

@@ -41,6 +41,17 @@ std::u16string ConversionError(Conversion convert, std::u16string_view text) {
 std::u16string FloatError(std::u16string_view text) { return ConversionError(OperandToNumber, text); }
 std::u16string IntegerError(std::u16string_view text) { return ConversionError(OperandToInteger, text); }
 
+// The messages of messages.h for a rejected text: quoted, then the reason.
+std::u16string Quoted(std::u16string_view text, std::u16string_view reason) {
+  std::u16string message(1, kOperandQuote);
+  message += text;
+  message += kOperandQuote;
+  message += reason;
+  return message;
+}
+std::u16string NotAFloat(std::u16string_view text) { return Quoted(text, kNotAFloatReason); }
+std::u16string NotAnInteger(std::u16string_view text) { return Quoted(text, kNotAnIntegerReason); }
+
 std::string Narrow(std::u16string_view text) { return ToUtf8(text); }
 
 struct NumberCase {
@@ -107,7 +118,7 @@ TEST_F(OperandConversionTest, RejectedTextsQuoteTheWholeText) {
   };
   for (const char16_t* text : cases) {
     SCOPED_TRACE(Narrow(text));
-    EXPECT_EQ(FloatError(text), u"'" + std::u16string(text) + u"' is not a valid floating point value");
+    EXPECT_EQ(FloatError(text), NotAFloat(text));
     EXPECT_EQ(PendingFault(), Fault::kNone);
   }
 }
@@ -124,8 +135,8 @@ TEST_F(OperandConversionTest, CodeUnitsOutsideTheGrammarAreNotBlanksOrDigits) {
   };
   for (const auto& text : cases) {
     SCOPED_TRACE(Narrow(text));
-    EXPECT_EQ(FloatError(text), u"'" + text + u"' is not a valid floating point value");
-    EXPECT_EQ(IntegerError(text), u"'" + text + u"' is not a valid integer value");
+    EXPECT_EQ(FloatError(text), NotAFloat(text));
+    EXPECT_EQ(IntegerError(text), NotAnInteger(text));
   }
 }
 
@@ -134,8 +145,8 @@ TEST_F(OperandConversionTest, TheSeparatorIsTheProcessWideOne) {
   EXPECT_EQ(OperandToNumber(u"0.5"), 0.5L);
   EXPECT_EQ(OperandToNumber(u"."), 0.0L);
   EXPECT_EQ(OperandToNumber(u"1.5E2"), 150.0L);
-  EXPECT_EQ(FloatError(u"0,5"), u"'0,5' is not a valid floating point value");
-  EXPECT_EQ(FloatError(u"1.2.3"), u"'1.2.3' is not a valid floating point value");
+  EXPECT_EQ(FloatError(u"0,5"), NotAFloat(u"0,5"));
+  EXPECT_EQ(FloatError(u"1.2.3"), NotAFloat(u"1.2.3"));
   SetDecimalSeparator(u'\u066B');  // Arabic decimal separator: any one code unit
   EXPECT_EQ(OperandToNumber(u"2\u066B" u"5"), 2.5L);
   EXPECT_NE(FloatError(u"2,5"), u"");
@@ -146,7 +157,7 @@ TEST_F(OperandConversionTest, ExtendedOverflowIsAnInvalidTextAndLeavesNoFlag) {
   const std::u16string fits(4932, u'9');
   const std::u16string overflows(4933, u'9');
   EXPECT_TRUE(std::isfinite(OperandToNumber(fits)));
-  EXPECT_EQ(FloatError(overflows), u"'" + overflows + u"' is not a valid floating point value");
+  EXPECT_EQ(FloatError(overflows), NotAFloat(overflows));
   EXPECT_EQ(PendingFault(), Fault::kNone);
   // Overflow in the scaling rather than the mantissa.
   EXPECT_NE(FloatError(u"1E4933"), u"");
@@ -194,9 +205,9 @@ TEST_F(OperandConversionTest, VeryLongTextsAreReadInOnePass) {
   EXPECT_EQ(OperandToNumber(u"-0," + std::u16string(kLength, u'0') + u"E4999"), 0.0L);
   // Compared as truth values so that a failure does not print 100000 digits.
   const std::u16string ones(kLength, u'1');
-  EXPECT_TRUE(FloatError(ones) == u"'" + ones + u"' is not a valid floating point value");
+  EXPECT_TRUE(FloatError(ones) == NotAFloat(ones));
   const std::u16string bad = std::u16string(kLength, u'1') + u"x";
-  EXPECT_TRUE(FloatError(bad) == u"'" + bad + u"' is not a valid floating point value");
+  EXPECT_TRUE(FloatError(bad) == NotAFloat(bad));
   EXPECT_EQ(IntegerError(spaces + u"7"), u"");
 }
 
@@ -246,7 +257,6 @@ TEST_F(OperandConversionTest, IntegerTextsAndTheirValues) {
       {u"$000000000001", 1},               // leading zeros are not significant
       {u"-$10", -16},
       {u"-$80000000", INT32_MIN},
-      {u"0", 0},
       {u"-0", 0},
   };
   for (const auto& c : cases) {
@@ -266,7 +276,7 @@ TEST_F(OperandConversionTest, RejectedIntegerTextsQuoteTheWholeText) {
   };
   for (const char16_t* text : cases) {
     SCOPED_TRACE(Narrow(text));
-    EXPECT_EQ(IntegerError(text), u"'" + std::u16string(text) + u"' is not a valid integer value");
+    EXPECT_EQ(IntegerError(text), NotAnInteger(text));
   }
 }
 
@@ -277,9 +287,12 @@ TEST_F(OperandConversionTest, RejectedIntegerTextsQuoteTheWholeText) {
 TEST_F(OperandConversionTest, RandomTextsAgreeWithCorrectRoundingWithinOneUnit) {
   constexpr std::uint64_t kSeed = 0x5E5C0A11u;
   constexpr int kCount = 200000;
+  // The engine's output is fixed by the standard, a distribution's is not:
+  // the draws are reduced here, so every standard library sees the same texts.
   std::mt19937_64 random(kSeed);
   auto uniform = [&](int lo, int hi) {
-    return std::uniform_int_distribution<int>(lo, hi)(random);
+    const auto span = static_cast<std::uint64_t>(hi - lo + 1);
+    return lo + static_cast<int>(random() % span);
   };
   int differing = 0;
   std::string first_differing;

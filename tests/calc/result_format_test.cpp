@@ -177,12 +177,6 @@ int ExactDecimalExponent(double value) {
   return std::atoi(e + 1) + 1;
 }
 
-// floor(e * 19728 / 65536) + 1, written independently of the formatter.
-int Estimate(int e) {
-  const long long scaled = static_cast<long long>(e) * 19728;
-  return static_cast<int>(scaled >= 0 ? scaled / 65536 : -((-scaled + 65535) / 65536)) + 1;
-}
-
 struct Comparison {
   bool leading_zero = false;
   long long units_apart = 0;  // in the last shown place
@@ -217,10 +211,12 @@ double LargestOfBinade(int e) {
   return std::ldexp(1.0, e + 1) - DBL_TRUE_MIN;  // a subnormal binade
 }
 
+// The formatter's own estimate, over every binary exponent a double has,
+// against the exact decimal exponents printed by the C library.
 TEST_F(ResultFormatTest, TheEstimateIsNeverOffByMoreThanOneForAnyDoubleExponent) {
   std::set<int> high_at;
   for (int e = -1074; e <= 1023; ++e) {
-    const int k = Estimate(e);
+    const int k = EstimateDecimalExponent(e);
     const int bottom = ExactDecimalExponent(std::ldexp(1.0, e));
     const int top = ExactDecimalExponent(LargestOfBinade(e));
     // Never more than one high for the binade's least value ...

@@ -15,7 +15,12 @@
 //    text the result formatting gives for some double;
 //  - a pad button appended exactly its character to field A, and the key
 //    filter let no other character than backspace, "+", "-" and the digits
-//    into an operand field.
+//    into an operand field;
+//  - a click on the cross closed the window, a press released outside it
+//    did not.
+//
+// Each kind of event is one function and one line of kEventKinds, each
+// invariant one function and one entry of kInvariants.
 //
 // Seeded and reproducible: PESKOLIN_MONKEY_SEED picks the seed (otherwise it
 // is drawn and printed), PESKOLIN_MONKEY_STEPS the number of events. A
@@ -26,26 +31,31 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <exception>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calc/calculator.h"
 #include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
+#include "calc/messages.h"
 #include "calc/operand_conversion.h"
 #include "calc/result_format.h"
 #include "ui/form1.h"
-#include "ui/picture_button.h"
+#include "ui/form1_layout.h"
 #include "ui/shell.h"
 
 namespace {
@@ -239,11 +249,348 @@ bool FormattableResult(const QString& text) {
   return false;
 }
 
+// A conversion error quoting the field's text, for an operand or for the
+// count of a^b.
 bool IsConversionMessage(const std::u16string& message, const QString& field) {
-  const std::u16string quoted = u"'" + field.toStdU16String() + u"'";
-  return message == quoted + u" is not a valid floating point value" ||
-         message == quoted + u" is not a valid integer value";
+  const std::u16string quoted = calc::kOperandQuote + field.toStdU16String() + calc::kOperandQuote;
+  for (const std::u16string_view reason : {calc::kNotAFloatReason, calc::kNotAnIntegerReason})
+    if (message == quoted + std::u16string(reason)) return true;
+  return false;
 }
+
+template <typename T = QWidget>
+T* Find(const ui::TForm1& window, std::string_view name) {
+  T* found = window.findChild<T*>(QLatin1String(name.data(), static_cast<qsizetype>(name.size())));
+  if (found == nullptr) qFatal("no control %.*s of the expected type", static_cast<int>(name.size()), name.data());
+  return found;
+}
+
+// The window's controls as the monkey reaches them: by their object names in
+// the stored layout, those with a role by the layout's names for them.
+struct Controls {
+  QLineEdit* field_a;
+  QLineEdit* field_b;
+  QLineEdit* result;
+  QCheckBox* engineering_box;
+  QWidget* about;  // the question mark: its message may say anything
+  QWidget* cross;  // closes the window
+  std::vector<QWidget*> block;      // what the engineering box shows and hides
+  std::vector<QWidget*> clickable;  // every control but the cross
+  // The digit pad and the comma: the buttons captioned with the one character
+  // they append to field A.
+  std::vector<std::pair<QWidget*, char16_t>> pad;
+
+  explicit Controls(const ui::TForm1& window)
+      : field_a(Find<QLineEdit>(window, ui::kFieldA)),
+        field_b(Find<QLineEdit>(window, ui::kFieldB)),
+        result(Find<QLineEdit>(window, ui::kResultField)),
+        engineering_box(Find<QCheckBox>(window, ui::kEngineeringBox)),
+        about(Find(window, ui::kAboutPicture)),
+        cross(Find(window, ui::kClosePicture)) {
+    for (const std::string_view name : ui::kEngineeringBlock) block.push_back(Find(window, name));
+    for (const ui::ControlLayout& layout : ui::kForm1Controls) {
+      QWidget* control = Find(window, layout.name);
+      if (control != cross) clickable.push_back(control);
+      if (layout.kind == ui::kButton && layout.caption.size() == 1 &&
+          std::u16string_view(u"0123456789,").find(layout.caption[0]) != std::u16string_view::npos)
+        pad.emplace_back(control, layout.caption[0]);
+    }
+  }
+
+  char16_t PadCharacter(const QWidget* control) const {
+    for (const auto& [button, character] : pad)
+      if (button == control) return character;
+    return 0;
+  }
+};
+
+// ---------------------------------------------------------------------------
+// Making one event. Each kind of event is one function and one line of
+// kEventKinds; it sends the event and says what the checks need to know.
+
+struct Event {
+  QString description;          // for the report; empty: nothing was sent
+  QWidget* target = nullptr;    // the control it went to
+  bool into_result = false;     // it may have typed into the result field
+  char16_t pad_character = 0;   // it clicked a pad button, which appends this
+  std::optional<QString> typed;  // characters only, no editing key: the key
+                                 // filter sees them
+  std::optional<bool> open_after;  // the window must be open (or closed) after
+};
+
+// What an event starts from.
+struct Scene {
+  ui::TForm1& window;
+  const Controls& controls;
+  QWidget* focus;  // the focused control, if any
+  QWidget* KeyTarget() const { return focus != nullptr ? focus : controls.field_a; }
+};
+
+Event Aimed(const Scene& scene, QWidget* target, QString description) {
+  Event event;
+  event.description = std::move(description);
+  event.target = target;
+  event.into_result = target == scene.controls.result;
+  return event;
+}
+
+Event Clicked(const Scene& scene, QWidget* target, QString description) {
+  Event event = Aimed(scene, target, std::move(description));
+  event.pad_character = scene.controls.PadCharacter(target);
+  return event;
+}
+
+Event ClickControl(Random& r, const Scene& scene) {
+  QWidget* target = r.Pick(scene.controls.clickable);
+  if (!target->isVisible()) return {};
+  Event event = Clicked(scene, target, QStringLiteral("click %1").arg(target->objectName()));
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+  return event;
+}
+
+Event ClickAnywhere(Random& r, const Scene& scene) {
+  const QPoint at(static_cast<int>(r.Below(static_cast<std::uint32_t>(scene.window.width()))),
+                  static_cast<int>(r.Below(static_cast<std::uint32_t>(scene.window.height()))));
+  QWidget* target = scene.window.childAt(at);
+  if (target == nullptr || target == scene.controls.cross) return {};
+  Event event = Clicked(scene, target,
+                        QStringLiteral("click at %1,%2 (%3)").arg(at.x()).arg(at.y()).arg(target->objectName()));
+  QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&scene.window, at));
+  return event;
+}
+
+struct Key {
+  Qt::Key key;
+  const char16_t* text;
+  Qt::KeyboardModifiers modifiers;
+};
+const std::vector<Key> kKeys = {
+    {Qt::Key_0, u"0", {}}, {Qt::Key_5, u"5", {}}, {Qt::Key_9, u"9", {}},
+    {Qt::Key_Plus, u"+", {}}, {Qt::Key_Minus, u"-", {}}, {Qt::Key_Comma, u",", {}},
+    {Qt::Key_Period, u".", {}}, {Qt::Key_E, u"e", {}}, {Qt::Key_E, u"E", Qt::ShiftModifier},
+    {Qt::Key_Space, u" ", {}}, {Qt::Key_Return, u"\r", {}}, {Qt::Key_Enter, u"\r", Qt::KeypadModifier},
+    {Qt::Key_Escape, u"\x1b", {}}, {Qt::Key_Tab, u"\t", {}}, {Qt::Key_Backtab, u"", Qt::ShiftModifier},
+    {Qt::Key_Backspace, u"\b", {}}, {Qt::Key_Delete, u"\x7f", {}}, {Qt::Key_Left, u"", {}},
+    {Qt::Key_Right, u"", {}}, {Qt::Key_Home, u"", {}}, {Qt::Key_End, u"", {}},
+    {Qt::Key_A, u"\x01", Qt::ControlModifier}, {Qt::Key_C, u"\x03", Qt::ControlModifier},
+    {Qt::Key_V, u"\x16", Qt::ControlModifier}, {Qt::Key_X, u"\x18", Qt::ControlModifier},
+    {Qt::Key_Z, u"\x1a", Qt::ControlModifier}, {Qt::Key_Insert, u"", Qt::ShiftModifier},
+    {Qt::Key_A, u"a", {}}, {Qt::Key_Percent, u"%", Qt::ShiftModifier},
+};
+
+Event PressKey(Random& r, const Scene& scene) {
+  QWidget* target = scene.KeyTarget();
+  const Key& k = r.Pick(kKeys);
+  const QString text = QString::fromUtf16(k.text);
+  Event event = Aimed(scene, target,
+                      QStringLiteral("key %1 text %2 to %3")
+                          .arg(k.key, 0, 16)
+                          .arg(QString::fromLatin1(text.toUtf8().toHex()), target->objectName()));
+  // Everything with one character of text goes through the filter, the
+  // control characters of Enter, Esc and Ctrl+C/V/X/Z/A included; Tab,
+  // Backspace and Delete are keys of their own.
+  if (k.key != Qt::Key_Tab && k.key != Qt::Key_Backspace && k.key != Qt::Key_Delete && text.size() == 1)
+    event.typed = text;
+  QTest::sendKeyEvent(QTest::Click, target, k.key, text, k.modifiers);
+  return event;
+}
+
+Event TypeCharacter(Random& r, const Scene& scene) {
+  QWidget* target = scene.KeyTarget();
+  const QString text = RandomUnicode(r, 1);
+  Event event = Aimed(scene, target,
+                      QStringLiteral("type %1 to %2").arg(QString::number(text.at(0).unicode(), 16), target->objectName()));
+  event.typed = text;
+  QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text, Qt::NoModifier);
+  return event;
+}
+
+Event Paste(Random& r, const Scene& scene) {
+  const Controls& c = scene.controls;
+  QLineEdit* field = r.Pick(std::vector<QLineEdit*>{c.field_a, c.field_b, c.result});
+  const QString text = RandomText(r);
+  QGuiApplication::clipboard()->setText(text);
+  Event event = Aimed(scene, field,
+                      QStringLiteral("paste %1 units into %2: %3").arg(text.size()).arg(field->objectName(), text.left(40)));
+  field->setFocus(Qt::MouseFocusReason);
+  if (r.Chance(50)) field->selectAll();
+  if (r.Chance(50)) {
+    field->paste();  // the context menu's Paste
+  } else {
+    QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Insert, QString(), Qt::ShiftModifier);
+  }
+  return event;
+}
+
+Event CommitInputMethod(Random& r, const Scene& scene) {
+  QWidget* target = scene.KeyTarget();
+  const QString text = RandomText(r).left(64);
+  Event event = Aimed(scene, target, QStringLiteral("input method commit %1 to %2").arg(text.left(40), target->objectName()));
+  QInputMethodEvent im;
+  im.setCommitString(text);
+  QCoreApplication::sendEvent(target, &im);
+  return event;
+}
+
+// The cross: pressed and released outside (the window stays), or clicked
+// (it closes).
+Event PressCross(Random& r, const Scene& scene) {
+  QWidget* cross = scene.controls.cross;
+  if (r.Chance(50)) {
+    Event event = Aimed(scene, cross, QStringLiteral("press on the cross, release outside"));
+    event.open_after = true;
+    QTest::mousePress(cross, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(cross, QPoint(-40, 60));
+    QTest::mouseRelease(cross, Qt::LeftButton, {}, QPoint(-40, 60));
+    return event;
+  }
+  Event event = Aimed(scene, cross, QStringLiteral("click the cross"));
+  event.open_after = false;
+  QTest::mouseClick(cross, Qt::LeftButton, {}, QPoint(5, 5));
+  return event;
+}
+
+struct EventKind {
+  const char* name;
+  std::uint32_t weight;  // how often, against the other kinds' weights
+  Event (*make)(Random&, const Scene&);
+};
+constexpr EventKind kEventKinds[] = {
+    {"clicks on a control", 40, ClickControl},
+    {"clicks anywhere", 5, ClickAnywhere},
+    {"keys", 30, PressKey},
+    {"random characters", 7, TypeCharacter},
+    {"pastes", 13, Paste},
+    {"input method commits", 4, CommitInputMethod},
+    {"at the cross", 1, PressCross},
+};
+
+std::size_t PickKind(Random& r) {
+  constexpr std::uint32_t kTotal = [] {
+    std::uint32_t total = 0;
+    for (const EventKind& kind : kEventKinds) total += kind.weight;
+    return total;
+  }();
+  std::uint32_t draw = r.Below(kTotal);
+  std::size_t i = 0;
+  while (draw >= kEventKinds[i].weight) draw -= kEventKinds[i++].weight;
+  return i;
+}
+
+// ---------------------------------------------------------------------------
+// The invariants, checked after every event. Each says what is wrong, or
+// nothing.
+
+struct Before {
+  QString a, b, result;
+  std::size_t records;
+  QWidget* focus;
+};
+
+struct After {
+  const ui::TForm1& window;
+  const Controls& controls;
+  const RecordingShell& shell;
+  const Before& before;
+  const Event& event;
+};
+
+using Invariant = std::optional<QString> (*)(const After&);
+
+std::optional<QString> NothingEscaped(const After&) {
+  if (g_escaped.isNull()) return std::nullopt;
+  return QStringLiteral("an exception reached Qt's event delivery: ") + g_escaped;
+}
+
+std::optional<QString> NoFlagPending(const After&) {
+  if (calc::PendingFault() == calc::Fault::kNone) return std::nullopt;
+  return QStringLiteral("a floating-point flag was left pending");
+}
+
+std::optional<QString> OnlyKnownMessages(const After& after) {
+  for (std::size_t i = after.before.records; i < after.shell.records.size(); ++i) {
+    const RecordingShell::Record& rec = after.shell.records[i];
+    const QString text = QString::fromStdU16String(rec.text);
+    if (!rec.ours) return QStringLiteral("a foreign exception left a handler: ") + text;
+    if (rec.error) {
+      const bool known = rec.text == calc::kInvalidOpMessage || rec.text == calc::kZeroDivideMessage ||
+                         rec.text == calc::kOverflowMessage || IsConversionMessage(rec.text, after.before.a) ||
+                         IsConversionMessage(rec.text, after.before.b);
+      if (!known) return QStringLiteral("an error no handler can give: ") + text.left(200);
+    } else {
+      const bool known = rec.text == calc::kMissingOperandMessage ||
+                         rec.text == calc::kDivisionByZeroMessage || after.event.target == after.controls.about;
+      if (!known) return QStringLiteral("an information message no handler can give: ") + text.left(200);
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> OperandChangeEmptiesResult(const After& after) {
+  const Controls& c = after.controls;
+  const bool operand_changed = c.field_a->text() != after.before.a || c.field_b->text() != after.before.b;
+  if (!operand_changed || c.result->text().isEmpty()) return std::nullopt;
+  return QStringLiteral("an operand changed but the result field kept \"%1\"").arg(c.result->text().left(80));
+}
+
+std::optional<QString> BlockFollowsTick(const After& after) {
+  const bool shown = after.controls.engineering_box->isChecked();
+  for (QWidget* w : after.controls.block)
+    if (w->isVisibleTo(&after.window) != shown)
+      return QStringLiteral("%1 is %2 while \"инженерный \" is %3")
+          .arg(w->objectName(), w->isVisibleTo(&after.window) ? "shown" : "hidden", shown ? "ticked" : "unticked");
+  return std::nullopt;
+}
+
+// A new text in the result field that the event did not type there.
+bool NewResultShown(const After& after) {
+  const QString now = after.controls.result->text();
+  return !after.event.into_result && now != after.before.result && !now.isEmpty();
+}
+
+std::optional<QString> ResultIsFormatted(const After& after) {
+  if (!NewResultShown(after) || FormattableResult(after.controls.result->text())) return std::nullopt;
+  return QStringLiteral("the result field holds \"%1\", which no double formats to")
+      .arg(after.controls.result->text().left(80));
+}
+
+std::optional<QString> PadAppends(const After& after) {
+  const QLineEdit* field_a = after.controls.field_a;
+  if (after.event.pad_character == 0 || field_a->text() == after.before.a + QChar(after.event.pad_character))
+    return std::nullopt;
+  return QStringLiteral("a pad button did not append its character to field A (%1 units before, "
+                        "%2 after, the field's maximum length %3)")
+      .arg(after.before.a.size())
+      .arg(field_a->text().size())
+      .arg(field_a->maxLength());
+}
+
+// The key filter lets no other character than backspace, "+", "-" and the
+// digits into an operand field.
+std::optional<QString> FilterHoldsBack(const After& after) {
+  const Controls& c = after.controls;
+  if (!after.event.typed || (after.before.focus != c.field_a && after.before.focus != c.field_b))
+    return std::nullopt;
+  const QLineEdit* field = after.before.focus == c.field_a ? c.field_a : c.field_b;
+  const QString& before = field == c.field_a ? after.before.a : after.before.b;
+  bool allowed = true;
+  for (const QChar ch : *after.event.typed)
+    allowed = allowed && (ch == u'\b' || ch == u'+' || ch == u'-' || (ch >= u'0' && ch <= u'9'));
+  if (allowed || field->text() == before) return std::nullopt;
+  return QStringLiteral("the key filter let \"%1\" change %2").arg(*after.event.typed, field->objectName());
+}
+
+std::optional<QString> CrossClosesOnClickOnly(const After& after) {
+  const std::optional<bool> open = after.event.open_after;
+  if (!open || after.window.isVisible() == *open) return std::nullopt;
+  return *open ? QStringLiteral("a press on the cross released outside closed the window")
+               : QStringLiteral("the cross did not close the window");
+}
+
+constexpr Invariant kInvariants[] = {
+    NothingEscaped,    NoFlagPending, OnlyKnownMessages, OperandChangeEmptiesResult, BlockFollowsTick,
+    ResultIsFormatted, PadAppends,    FilterHoldsBack,   CrossClosesOnClickOnly,
+};
 
 }  // namespace
 
@@ -275,76 +622,13 @@ void MonkeyTest::randomEvents() {
   window.show();
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
+  const Controls controls(window);
+  QCOMPARE(controls.pad.size(), std::size_t{11});  // ten digits and the comma
 
-  const auto find = [&window](const char* name) {
-    QWidget* w = window.findChild<QWidget*>(QLatin1String(name));
-    if (w == nullptr) qFatal("no control %s", name);
-    return w;
-  };
-  auto* edit1 = static_cast<QLineEdit*>(find("Edit1"));
-  auto* edit2 = static_cast<QLineEdit*>(find("Edit2"));
-  auto* edit3 = static_cast<QLineEdit*>(find("Edit3"));
-  auto* engineering_box = static_cast<QCheckBox*>(find("CheckBox1"));
-  std::vector<QWidget*> block;
-  for (const char* name : {"Button17", "Button18", "Button19", "Button20", "Button21", "Button23",
-                           "Button1", "CheckBox2"})
-    block.push_back(find(name));
-  std::vector<std::pair<QWidget*, char16_t>> pad;
-  for (int i = 0; i <= 9; ++i)
-    pad.emplace_back(find(QStringLiteral("Button%1").arg(i + 2).toLatin1().constData()),
-                     static_cast<char16_t>(u'0' + i));
-  pad.emplace_back(find("Button25"), u',');
-  std::vector<QWidget*> clickable;  // everything but the cross, which closes
-  for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6",
-                           "Button7", "Button8", "Button9", "Button10", "Button11", "Button12",
-                           "Button13", "Button14", "Button15", "Button17", "Button18",
-                           "Button19", "Button20", "Button21", "Button22", "Button23",
-                           "Button25", "CheckBox1", "CheckBox2", "Edit1", "Edit2", "Edit3",
-                           "Image1", "Label1", "Label2", "Label3"})
-    clickable.push_back(find(name));
-  auto* cross = find("Image2");
-
-  struct Key {
-    Qt::Key key;
-    const char16_t* text;
-    Qt::KeyboardModifiers modifiers;
-  };
-  const std::vector<Key> keys = {
-      {Qt::Key_0, u"0", {}}, {Qt::Key_5, u"5", {}}, {Qt::Key_9, u"9", {}},
-      {Qt::Key_Plus, u"+", {}}, {Qt::Key_Minus, u"-", {}}, {Qt::Key_Comma, u",", {}},
-      {Qt::Key_Period, u".", {}}, {Qt::Key_E, u"e", {}}, {Qt::Key_E, u"E", Qt::ShiftModifier},
-      {Qt::Key_Space, u" ", {}}, {Qt::Key_Return, u"\r", {}}, {Qt::Key_Enter, u"\r", Qt::KeypadModifier},
-      {Qt::Key_Escape, u"\x1b", {}}, {Qt::Key_Tab, u"\t", {}}, {Qt::Key_Backtab, u"", Qt::ShiftModifier},
-      {Qt::Key_Backspace, u"\b", {}}, {Qt::Key_Delete, u"\x7f", {}}, {Qt::Key_Left, u"", {}},
-      {Qt::Key_Right, u"", {}}, {Qt::Key_Home, u"", {}}, {Qt::Key_End, u"", {}},
-      {Qt::Key_A, u"\x01", Qt::ControlModifier}, {Qt::Key_C, u"\x03", Qt::ControlModifier},
-      {Qt::Key_V, u"\x16", Qt::ControlModifier}, {Qt::Key_X, u"\x18", Qt::ControlModifier},
-      {Qt::Key_Z, u"\x1a", Qt::ControlModifier}, {Qt::Key_Insert, u"", Qt::ShiftModifier},
-      {Qt::Key_A, u"a", {}}, {Qt::Key_Percent, u"%", Qt::ShiftModifier},
-  };
-
-  struct MonkeyFailure {
-    QString message;
-  };
   std::deque<QString> history;
-  std::uint64_t step = 0;
-  const auto fail = [&](const QString& what) {
-    QString last;
-    for (const QString& h : history) last += QStringLiteral("\n    ") + h;
-    const QString message =
-        QStringLiteral("%1\n  seed %2, step %3 (rerun: PESKOLIN_MONKEY_SEED=%2 PESKOLIN_MONKEY_STEPS=%4)"
-                       "\n  A=\"%5\" B=\"%6\" result=\"%7\"\n  last events:%8")
-            .arg(what)
-            .arg(seed)
-            .arg(step)
-            .arg(step + 1)
-            .arg(edit1->text().left(120), edit2->text().left(120), edit3->text().left(120), last);
-    throw MonkeyFailure{message};
-  };
-
-  std::uint64_t errors = 0, pastes = 0, results = 0;
-  try {
-  for (step = 0; step < steps; ++step) {
+  std::array<std::uint64_t, std::size(kEventKinds)> made{};
+  std::uint64_t results = 0;
+  for (std::uint64_t step = 0; step < steps; ++step) {
     if (!window.isVisible()) {
       window.show();
       window.activateWindow();
@@ -352,160 +636,42 @@ void MonkeyTest::randomEvents() {
     }
     if (r.Below(5000) == 0) calc::SetDecimalSeparator(r.Chance(50) ? u'.' : u',');
 
-    const QString a_before = edit1->text(), b_before = edit2->text(), result_before = edit3->text();
-    const std::size_t records_before = shell.records.size();
-    QWidget* focus = QApplication::focusWidget();
-    QString event;
-    bool into_result = false;      // the event may type into the result field
-    bool pad_press = false;        // the event was a click on a pad button
-    char16_t pad_character = 0;
-    bool filtered_text = false;    // typed characters only, no editing key
-    QString typed;
-
-    const std::uint32_t kind = r.Below(100);
-    if (kind < 40) {  // a click on a control
-      QWidget* target = r.Pick(clickable);
-      if (!target->isVisible()) continue;
-      event = QStringLiteral("click %1").arg(target->objectName());
-      for (const auto& [button, character] : pad)
-        if (button == target) pad_press = true, pad_character = character;
-      into_result = target == edit3;
-      QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
-    } else if (kind < 45) {  // a click anywhere in the window
-      const QPoint at(static_cast<int>(r.Below(static_cast<std::uint32_t>(window.width()))),
-                      static_cast<int>(r.Below(static_cast<std::uint32_t>(window.height()))));
-      QWidget* target = window.childAt(at);
-      if (target == nullptr || target == cross) continue;
-      event = QStringLiteral("click at %1,%2 (%3)").arg(at.x()).arg(at.y()).arg(target->objectName());
-      for (const auto& [button, character] : pad)
-        if (button == target) pad_press = true, pad_character = character;
-      into_result = target == edit3;
-      QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, at));
-    } else if (kind < 75) {  // a key to the focused control
-      QWidget* target = focus != nullptr ? focus : edit1;
-      const Key& k = r.Pick(keys);
-      event = QStringLiteral("key %1 text %2 to %3")
-                  .arg(k.key, 0, 16)
-                  .arg(QString::fromUtf16(k.text).toUtf8().toHex())
-                  .arg(target->objectName());
-      into_result = target == edit3;
-      // Everything with one character of text goes through the filter, the
-      // control characters of Enter, Esc and Ctrl+C/V/X/Z/A included; Tab,
-      // Backspace and Delete are keys of their own.
-      filtered_text = k.key != Qt::Key_Tab && k.key != Qt::Key_Backspace && k.key != Qt::Key_Delete &&
-                      QString::fromUtf16(k.text).size() == 1;
-      typed = QString::fromUtf16(k.text);
-      QTest::sendKeyEvent(QTest::Click, target, k.key, QString::fromUtf16(k.text), k.modifiers);
-    } else if (kind < 82) {  // a random character typed
-      QWidget* target = focus != nullptr ? focus : edit1;
-      const QString text = RandomUnicode(r, 1);
-      event = QStringLiteral("type %1 to %2").arg(QString::number(text.at(0).unicode(), 16), target->objectName());
-      into_result = target == edit3;
-      filtered_text = true;
-      typed = text;
-      QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, text, Qt::NoModifier);
-    } else if (kind < 95) {  // a paste
-      auto* field = r.Pick(std::vector<QLineEdit*>{edit1, edit2, edit3});
-      const QString text = RandomText(r);
-      QGuiApplication::clipboard()->setText(text);
-      event = QStringLiteral("paste %1 units into %2: %3")
-                  .arg(text.size())
-                  .arg(field->objectName(), text.left(40));
-      into_result = field == edit3;
-      ++pastes;
-      field->setFocus(Qt::MouseFocusReason);
-      if (r.Chance(50)) field->selectAll();
-      if (r.Chance(50)) {
-        field->paste();  // the context menu's Paste
-      } else {
-        QTest::sendKeyEvent(QTest::Click, field, Qt::Key_Insert, QString(), Qt::ShiftModifier);
-      }
-    } else if (kind < 99) {  // text committed by an input method
-      QWidget* target = focus != nullptr ? focus : edit1;
-      QInputMethodEvent im;
-      const QString text = RandomText(r).left(64);
-      im.setCommitString(text);
-      event = QStringLiteral("input method commit %1 to %2").arg(text.left(40), target->objectName());
-      into_result = target == edit3;
-      QCoreApplication::sendEvent(target, &im);
-    } else {  // the cross: pressed and released outside, or clicked
-      if (r.Chance(50)) {
-        event = QStringLiteral("press on the cross, release outside");
-        QTest::mousePress(cross, Qt::LeftButton, {}, QPoint(5, 5));
-        QTest::mouseMove(cross, QPoint(-40, 60));
-        QTest::mouseRelease(cross, Qt::LeftButton, {}, QPoint(-40, 60));
-        if (!window.isVisible()) fail(QStringLiteral("a press on the cross released outside closed the window"));
-      } else {
-        event = QStringLiteral("click the cross");
-        QTest::mouseClick(cross, Qt::LeftButton, {}, QPoint(5, 5));
-        if (window.isVisible()) fail(QStringLiteral("the cross did not close the window"));
-      }
-    }
-    history.push_back(QStringLiteral("%1: %2").arg(step).arg(event));
+    const Before before{controls.field_a->text(), controls.field_b->text(), controls.result->text(),
+                        shell.records.size(), QApplication::focusWidget()};
+    const std::size_t kind = PickKind(r);
+    const Event event = kEventKinds[kind].make(r, Scene{window, controls, before.focus});
+    if (event.description.isEmpty()) continue;
+    ++made[kind];
+    history.push_back(QStringLiteral("%1: %2").arg(step).arg(event.description));
     if (history.size() > 12) history.pop_front();
 
-    // --- The checks -------------------------------------------------------
-    if (!g_escaped.isNull()) fail(QStringLiteral("an exception reached Qt's event delivery: ") + g_escaped);
-    if (calc::PendingFault() != calc::Fault::kNone) fail(QStringLiteral("a floating-point flag was left pending"));
-
-    for (std::size_t i = records_before; i < shell.records.size(); ++i) {
-      const RecordingShell::Record& rec = shell.records[i];
-      const QString text = QString::fromStdU16String(rec.text);
-      if (!rec.ours) fail(QStringLiteral("a foreign exception left a handler: ") + text);
-      if (rec.error) {
-        ++errors;
-        const bool known = rec.text == calc::kInvalidOpMessage || rec.text == calc::kZeroDivideMessage ||
-                           rec.text == calc::kOverflowMessage || IsConversionMessage(rec.text, a_before) ||
-                           IsConversionMessage(rec.text, b_before);
-        if (!known) fail(QStringLiteral("an error no handler can give: ") + text.left(200));
-      } else {
-        const bool known = rec.text == calc::kMissingOperandMessage ||
-                           rec.text == calc::kDivisionByZeroMessage || event.contains(u"Image1");
-        if (!known) fail(QStringLiteral("an information message no handler can give: ") + text.left(200));
+    const After after{window, controls, shell, before, event};
+    for (const Invariant invariant : kInvariants) {
+      if (const std::optional<QString> broken = invariant(after)) {
+        QString last;
+        for (const QString& h : history) last += QStringLiteral("\n    ") + h;
+        QFAIL(qPrintable(
+            QStringLiteral("%1\n  seed %2, step %3 (rerun: PESKOLIN_MONKEY_SEED=%2 PESKOLIN_MONKEY_STEPS=%4)"
+                           "\n  A=\"%5\" B=\"%6\" result=\"%7\"\n  last events:%8")
+                .arg(*broken)
+                .arg(seed)
+                .arg(step)
+                .arg(step + 1)
+                .arg(controls.field_a->text().left(120), controls.field_b->text().left(120),
+                     controls.result->text().left(120), last)));
       }
     }
-
-    const bool operand_changed = edit1->text() != a_before || edit2->text() != b_before;
-    if (operand_changed && !edit3->text().isEmpty())
-      fail(QStringLiteral("an operand changed but the result field kept \"%1\"").arg(edit3->text().left(80)));
-
-    const bool shown = engineering_box->isChecked();
-    for (QWidget* w : block)
-      if (w->isVisibleTo(&window) != shown)
-        fail(QStringLiteral("%1 is %2 while \"инженерный \" is %3")
-                 .arg(w->objectName(), w->isVisibleTo(&window) ? "shown" : "hidden",
-                      shown ? "ticked" : "unticked"));
-
-    if (!into_result && edit3->text() != result_before && !edit3->text().isEmpty()) {
-      ++results;
-      if (!FormattableResult(edit3->text()))
-        fail(QStringLiteral("the result field holds \"%1\", which no double formats to").arg(edit3->text().left(80)));
-    }
-
-    if (pad_press && edit1->text() != a_before + QChar(pad_character))
-      fail(QStringLiteral("a pad button did not append its character to field A (%1 units before, "
-                          "%2 after, the field's maximum length %3)")
-               .arg(a_before.size())
-               .arg(edit1->text().size())
-               .arg(edit1->maxLength()));
-
-    if (filtered_text && (focus == edit1 || focus == edit2)) {
-      auto* field = focus == edit1 ? edit1 : edit2;
-      const QString before = focus == edit1 ? a_before : b_before;
-      bool allowed = true;
-      for (QChar c : typed)
-        allowed = allowed && (c == u'\b' || c == u'+' || c == u'-' || (c >= u'0' && c <= u'9'));
-      if (!allowed && field->text() != before)
-        fail(QStringLiteral("the key filter let \"%1\" change %2").arg(typed, field->objectName()));
-    }
+    if (NewResultShown(after)) ++results;
   }
-  } catch (const MonkeyFailure& failure) {
-    QFAIL(qPrintable(failure.message));
-  }
-  qInfo("monkey: %llu events, %llu pastes, %llu results shown, %llu messages (%llu error boxes)",
-        static_cast<unsigned long long>(steps), static_cast<unsigned long long>(pastes),
-        static_cast<unsigned long long>(results),
-        static_cast<unsigned long long>(shell.records.size()), static_cast<unsigned long long>(errors));
+
+  QString kinds;
+  for (std::size_t i = 0; i < made.size(); ++i)
+    kinds += QStringLiteral("%1%2 %3").arg(i == 0 ? "" : ", ").arg(made[i]).arg(kEventKinds[i].name);
+  const auto errors = std::count_if(shell.records.begin(), shell.records.end(),
+                                    [](const RecordingShell::Record& rec) { return rec.error; });
+  qInfo("monkey: %llu steps: %s; %llu results shown, %llu messages (%lld error boxes)",
+        static_cast<unsigned long long>(steps), qPrintable(kinds), static_cast<unsigned long long>(results),
+        static_cast<unsigned long long>(shell.records.size()), static_cast<long long>(errors));
 }
 
 int main(int argc, char* argv[]) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Whole flows through the real binary with real X input: typing, clicks on
-# the pad and the buttons, a paste with Shift+Insert, a refusal and an error
+# the pad and the buttons (found by what a screen reader calls them), a paste with Shift+Insert, a refusal and an error
 # box dismissed with Enter, the result read back through the clipboard; the
 # cross picture ends the program with exit code 0.
 here=$(cd "$(dirname "$0")" && pwd)
@@ -11,55 +11,55 @@ start_peskolin
 
 # 7 / 2: typing right after start goes into field A.
 type_text 7
-click Edit2
+click "число B"
 type_text 2
-click Button15
+click "разделить"
 expect "7 / 2" "$(result_text)" "3,5"
 
 # 0,1 + 0,2: A from the pad, B pasted with Shift+Insert.
-click Button22
-for b in Button2 Button25 Button3; do click "$b"; done
+click "сброс"
+for b in "цифра 0" "запятая" "цифра 1"; do click "$b"; done
 offer_clipboard "0,2"
-click Edit2
+click "число B"
 key shift+Insert
 withdraw_clipboard
-click Button12
+click "сложить"
 expect "0,1 + 0,2" "$(result_text)" "0,300000000000000044"
 
 # Typed commas and letters never reach a field: 1,5x + 1 is 15 + 1.
-click Button22
-click Edit1
+click "сброс"
+click "число A"
 type_text "1,5x"
-click Edit2
+click "число B"
 type_text "1"
-click Button12
+click "сложить"
 expect "typed comma swallowed" "$(result_text)" "16"
 
 # A refusal, in the information message.
-click Button22
-click Edit1
+click "сброс"
+click "число A"
 type_text 7
-click Button12
+click "сложить"
 read_and_dismiss_message
 expect "refusal" "$message_text" "не задан операнд"
 
 # An error box, dismissed with Enter; the calculator goes on.
-click CheckBox1
-click Button22
-click Edit1
+click "инженерный режим"
+click "сброс"
+click "число A"
 type_text "-4"
-click Button21
+click "квадратный корень"
 read_and_dismiss_message
 expect "error box" "$message_text" "Invalid floating point operation."
-click Button22
-click Edit1
+click "сброс"
+click "число A"
 type_text 16
-click Button21
+click "квадратный корень"
 expect "after the error box" "$(result_text)" "4"
 
 "$XHELPER" shot "$main_window" "$ARTIFACTS/engineering.png" || fail "no screenshot"
 
 # The cross picture closes the window and ends the program.
-click Image2
+click "Закрыть"
 wait_exit
 expect "exit code after the cross" "$exit_code" "0"

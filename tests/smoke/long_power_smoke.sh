@@ -8,13 +8,14 @@ source "$here/smoke_lib.sh"
 start_x
 start_peskolin
 
-click CheckBox1
-for b in Button2 Button25 Button11 Button11 Button11 Button11 Button11 Button11 Button11 Button11 Button11; do
-  click "$b"
-done
-click Edit2
+click "инженерный режим"
+# A = 0,999999999 from the pad.
+click "цифра 0"
+click "запятая"
+for _ in 1 2 3 4 5 6 7 8 9; do click "цифра 9"; done
+click "число B"
 type_text 2147483647
-click Button1
+click "степень"
 sleep 0.5
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended by itself"
 "$XHELPER" shot "$main_window" "$ARTIFACTS/busy.png" || fail "no screenshot while busy"

@@ -4,17 +4,18 @@
 #include <QCheckBox>
 #include <QCursor>
 
+#include "ui/form1_layout.h"
 #include "ui_test_support.h"
 
+using peskolin_test::ConversionErrorInErrorBox;
 using peskolin_test::Form;
+using peskolin_test::InErrorBox;
 using peskolin_test::MessageCatcher;
+using peskolin_test::Q;
 
 namespace {
 
 void Click(const Form& form, const char* name) { QTest::mouseClick(form.Find(name), Qt::LeftButton); }
-
-const char* const kEngineeringBlock[] = {"Button17", "Button18", "Button19", "Button20",
-                                         "Button21", "Button23", "Button1", "CheckBox2"};
 
 QStringList VisibleControls(const Form& form) {
   QStringList names;
@@ -41,30 +42,34 @@ class CommandsTest : public QObject {
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("message");
     const auto row = [](const char* name, const char* a, const char* b, bool degrees, const char* button,
-                        const char* result, const char* message) {
+                        const char* result, const QString& message = QString()) {
       QTest::newRow(name) << QString::fromUtf8(a) << QString::fromUtf8(b) << degrees
-                          << QString::fromLatin1(button) << QString::fromUtf8(result) << QString::fromUtf8(message);
+                          << QString::fromLatin1(button) << QString::fromUtf8(result) << message;
     };
-    row("7 / 2", "7", "2", true, "Button15", "3,5", "");
-    row("0,1 + 0,2 shows the binary rounding", "0,1", "0,2", true, "Button12", "0,300000000000000044", "");
-    row("2 - 5", "2", "5", true, "Button13", "-3", "");
-    row("1,5 * 4", "1,5", "4", true, "Button14", "6", "");
-    row("a zero B refuses division alone", "7", "0", true, "Button12", "7", "");
-    row("sin 0", "0", "x", true, "Button17", "0", "");
-    row("cos 0 ignores B", "0", "not a number", false, "Button18", "1", "");
-    row("tang 0", "0", "", true, "Button19", "0", "");
-    row("sqrt 16", "16", "", true, "Button21", "4", "");
-    row("a^2 of 1,5", "1,5", "", true, "Button23", "2,25", "");
-    row("a^b 2^3", "2", "3", true, "Button1", "8", "");
-    row("a^b with count 0", "2", "0", true, "Button1", "1", "");
-    row("missing B", "7", "", true, "Button12", "", "не задан операнд");
-    row("missing A", "", "7", true, "Button1", "", "не задан операнд");
-    row("one-operand with A empty", "", "7", true, "Button21", "", "'' is not a valid floating point value.");
-    row("sqrt of a negative", "-4", "", true, "Button21", "", "Invalid floating point operation.");
-    row("catang 0", "0", "", false, "Button20", "", "Floating point division by zero.");
-    row("a^b with a fraction count", "2", "2,5", true, "Button1", "", "'2,5' is not a valid integer value.");
-    row("bad B named", "1", "1,2,3", true, "Button12", "", "'1,2,3' is not a valid floating point value.");
-    row("overflow", "1E300", "1E300", true, "Button14", "", "Floating point overflow.");
+    const auto not_a_number = [](const char* text) {
+      return ConversionErrorInErrorBox(QString::fromUtf8(text), calc::kNotAFloatReason);
+    };
+    row("7 / 2", "7", "2", true, "Button15", "3,5");
+    row("0,1 + 0,2 shows the binary rounding", "0,1", "0,2", true, "Button12", "0,300000000000000044");
+    row("2 - 5", "2", "5", true, "Button13", "-3");
+    row("1,5 * 4", "1,5", "4", true, "Button14", "6");
+    row("a zero B refuses division alone", "7", "0", true, "Button12", "7");
+    row("sin 0", "0", "x", true, "Button17", "0");
+    row("cos 0 ignores B", "0", "not a number", false, "Button18", "1");
+    row("tang 0", "0", "", true, "Button19", "0");
+    row("sqrt 16", "16", "", true, "Button21", "4");
+    row("a^2 of 1,5", "1,5", "", true, "Button23", "2,25");
+    row("a^b 2^3", "2", "3", true, "Button1", "8");
+    row("a^b with count 0", "2", "0", true, "Button1", "1");
+    row("missing B", "7", "", true, "Button12", "", Q(calc::kMissingOperandMessage));
+    row("missing A", "", "7", true, "Button1", "", Q(calc::kMissingOperandMessage));
+    row("one-operand with A empty", "", "7", true, "Button21", "", not_a_number(""));
+    row("sqrt of a negative", "-4", "", true, "Button21", "", InErrorBox(calc::kInvalidOpMessage));
+    row("catang 0", "0", "", false, "Button20", "", InErrorBox(calc::kZeroDivideMessage));
+    row("a^b with a fraction count", "2", "2,5", true, "Button1", "",
+        ConversionErrorInErrorBox(QStringLiteral("2,5"), calc::kNotAnIntegerReason));
+    row("bad B named", "1", "1,2,3", true, "Button12", "", not_a_number("1,2,3"));
+    row("overflow", "1E300", "1E300", true, "Button14", "", InErrorBox(calc::kOverflowMessage));
   }
   void Operations() {
     QFETCH(QString, a);
@@ -97,7 +102,7 @@ class CommandsTest : public QObject {
     form.Edit("Edit3")->setText(QStringLiteral("old"));
     MessageCatcher catcher;
     Click(form, "Button15");
-    QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("На ноль делить нельзя")});
+    QCOMPARE(catcher.Texts(), QStringList{Q(calc::kDivisionByZeroMessage)});
     QCOMPARE(catcher.seen.front().object_name, QStringLiteral("InformationMessage"));
     QVERIFY(form.Edit("Edit2")->text().isEmpty());
     QVERIFY(form.Edit("Edit3")->text().isEmpty());
@@ -119,11 +124,18 @@ class CommandsTest : public QObject {
   // Space on the focused box works like a click.
   void EngineeringBoxShowsAndHidesTheBlock() {
     Form form;
+    // The block is the seven engineering operations and the degrees box.
+    QStringList captions;
+    for (const std::string_view name : ui::kEngineeringBlock) {
+      captions << form.Find<QAbstractButton>(name.data())->text();
+    }
+    captions.sort();
+    QCOMPARE(captions, (QStringList{"a^2", "a^b", "catang", "cos", "sin", "sqrt", "tang", "град/рад"}));
     const QStringList at_start = VisibleControls(form);
-    for (const char* name : kEngineeringBlock) QVERIFY(!at_start.contains(QLatin1String(name)));
+    for (const std::string_view name : ui::kEngineeringBlock) QVERIFY(!at_start.contains(QLatin1String(name)));
     QTest::mouseClick(form.Find("CheckBox1"), Qt::LeftButton);
     QStringList shown = at_start;
-    for (const char* name : kEngineeringBlock) shown << QLatin1String(name);
+    for (const std::string_view name : ui::kEngineeringBlock) shown << QLatin1String(name);
     shown.sort();
     QCOMPARE(VisibleControls(form), shown);
     QCOMPARE(QApplication::focusWidget(), form.Find("CheckBox1"));
@@ -159,8 +171,7 @@ class CommandsTest : public QObject {
       QCOMPARE(catcher.seen.size(), std::size_t{1});
       const QString about = catcher.seen.front().text;
       QCOMPARE(catcher.seen.front().object_name, QStringLiteral("InformationMessage"));
-      QVERIFY(about.contains(QStringLiteral("ПЕСКОЛИН")));
-      QVERIFY(!about.contains(QChar(u'\n')));
+      QCOMPARE(about, Q(ui::kAboutMessage));
     }
     QCOMPARE(QApplication::focusWidget(), form.Edit("Edit2"));
     {

@@ -7,7 +7,9 @@
 #include "calc/errors.h"
 #include "ui_test_support.h"
 
+using peskolin_test::ConversionErrorInErrorBox;
 using peskolin_test::Form;
+using peskolin_test::InErrorBox;
 using peskolin_test::MessageCatcher;
 
 namespace {
@@ -28,6 +30,24 @@ void LeaveInvalidFlagPending() {
   (void)nan;
 }
 
+// An exception a handler may let escape, and what the error box then shows.
+struct ExceptionKind {
+  const char* name;
+  void (*raise)();
+  QString shown;
+};
+const ExceptionKind kExceptionKinds[] = {
+    {"EInvalidOp", [] { throw calc::EInvalidOp(); }, InErrorBox(calc::kInvalidOpMessage)},
+    {"EZeroDivide", [] { throw calc::EZeroDivide(); }, InErrorBox(calc::kZeroDivideMessage)},
+    {"EOverflow", [] { throw calc::EOverflow(); }, InErrorBox(calc::kOverflowMessage)},
+    {"EConvertError", [] { throw calc::InvalidFloatText(u"abc"); },
+     ConversionErrorInErrorBox(QStringLiteral("abc"), calc::kNotAFloatReason)},
+    {"std::exception by what()", [] { throw std::runtime_error("ошибка"); },
+     QStringLiteral("ошибка.")},
+    {"ends with a stop already", [] { throw std::runtime_error("stop."); }, QStringLiteral("stop.")},
+    {"not a std::exception", [] { throw 42; }, InErrorBox(ui::kUnknownExceptionMessage)},
+};
+
 }  // namespace
 
 class DispatchTest : public QObject {
@@ -37,33 +57,20 @@ class DispatchTest : public QObject {
   // Each kind of exception, by its message with the full stop rule.
   void ExceptionKinds_data() {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("EInvalidOp") << 0 << QStringLiteral("Invalid floating point operation.");
-    QTest::newRow("EZeroDivide") << 1 << QStringLiteral("Floating point division by zero.");
-    QTest::newRow("EOverflow") << 2 << QStringLiteral("Floating point overflow.");
-    QTest::newRow("EConvertError") << 3 << QStringLiteral("'abc' is not a valid floating point value.");
-    QTest::newRow("std::exception by what()") << 4 << QStringLiteral("ошибка.");
-    QTest::newRow("ends with a stop already") << 5 << QStringLiteral("stop.");
-    QTest::newRow("not a std::exception") << 6 << QStringLiteral("Unknown exception.");
+    for (int kind = 0; kind < static_cast<int>(std::size(kExceptionKinds)); ++kind) {
+      QTest::newRow(kExceptionKinds[kind].name) << kind;
+    }
   }
   void ExceptionKinds() {
     QFETCH(int, kind);
-    QFETCH(QString, shown);
+    const ExceptionKind& exception = kExceptionKinds[kind];
     app::ApplicationShell shell;
     MessageCatcher catcher;
-    shell.Dispatch([kind] {
+    shell.Dispatch([&exception] {
       LeaveInvalidFlagPending();
-      switch (kind) {
-        case 0: throw calc::EInvalidOp();
-        case 1: throw calc::EZeroDivide();
-        case 2: throw calc::EOverflow();
-        case 3: throw calc::InvalidFloatText(u"abc");
-        case 4: throw std::runtime_error("ошибка");
-        case 5: throw std::runtime_error("stop.");
-        default: throw 42;
-      }
+      exception.raise();
     });
-    QCOMPARE(catcher.Texts(), QStringList{shown});
+    QCOMPARE(catcher.Texts(), QStringList{exception.shown});
     QCOMPARE(catcher.seen.front().object_name, QStringLiteral("ErrorBox"));
     QCOMPARE(calc::PendingFault(), calc::Fault::kNone);  // the environment was reset
     // And the next handler runs as usual.
@@ -79,7 +86,7 @@ class DispatchTest : public QObject {
     MessageCatcher catcher;
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
     QTRY_COMPARE(catcher.seen.size(), std::size_t{1});
-    QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("Floating point overflow.")});
+    QCOMPARE(catcher.Texts(), QStringList{InErrorBox(calc::kOverflowMessage)});
     // The loop goes on: the next event arrives.
     bool delivered = false;
     QTimer::singleShot(0, [&delivered] { delivered = true; });
@@ -95,7 +102,8 @@ class DispatchTest : public QObject {
     {
       MessageCatcher catcher;
       QTest::mouseClick(form.Find("Button12"), Qt::LeftButton);
-      QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("'abc' is not a valid floating point value.")});
+      QCOMPARE(catcher.Texts(),
+               QStringList{ConversionErrorInErrorBox(QStringLiteral("abc"), calc::kNotAFloatReason)});
     }
     QCOMPARE(form.Edit("Edit1")->text(), QStringLiteral("abc"));
     QCOMPARE(form.Edit("Edit2")->text(), QStringLiteral("2"));

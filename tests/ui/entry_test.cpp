@@ -5,8 +5,10 @@
 
 #include "ui_test_support.h"
 
+using peskolin_test::ConversionErrorInErrorBox;
 using peskolin_test::Form;
 using peskolin_test::MessageCatcher;
+using peskolin_test::Q;
 
 namespace {
 
@@ -18,6 +20,35 @@ void Type(QWidget* target, int key, const QString& text, Qt::KeyboardModifiers m
 }
 
 void Click(const Form& form, const char* name) { QTest::mouseClick(form.Find(name), Qt::LeftButton); }
+
+// The ways an operand changes, each on the window with A "7", B "0".
+struct OperandChange {
+  const char* name;
+  void (*make)(const Form& form);
+};
+const OperandChange kOperandChanges[] = {
+    {"typing into A", [](const Form& form) { QTest::keyClick(form.Edit("Edit1"), Qt::Key_1); }},
+    {"typing into B", [](const Form& form) { QTest::keyClick(form.Edit("Edit2"), Qt::Key_1); }},
+    {"the pad", [](const Form& form) { Click(form, "Button3"); }},
+    {"reset", [](const Form& form) { Click(form, "Button22"); }},
+    {"pasting into B",
+     [](const Form& form) {
+       QGuiApplication::clipboard()->setText(QStringLiteral("5"));
+       form.Edit("Edit2")->paste();
+     }},
+    {"Delete in A",
+     [](const Form& form) {
+       form.Edit("Edit1")->setCursorPosition(0);
+       QTest::keyClick(form.Edit("Edit1"), Qt::Key_Delete);
+     }},
+    {"division by zero empties B",
+     [](const Form& form) {
+       MessageCatcher catcher;
+       Click(form, "Button15");
+       QCOMPARE(catcher.Texts(), QStringList{Q(calc::kDivisionByZeroMessage)});
+       QVERIFY(form.Edit("Edit2")->text().isEmpty());
+     }},
+};
 
 }  // namespace
 
@@ -49,45 +80,56 @@ class EntryTest : public QObject {
     QCOMPARE(form.Edit("Edit1")->text(), QStringLiteral("0123456789,,"));
   }
 
-  // The key filter, one typed key at a time into field A holding "12" with
-  // the caret at the end (or, for Delete, at the start). Texts are what X11
-  // delivers for the key.
+  // The key filter, one typed key at a time into an operand field holding
+  // "12" with the caret at the end (or, for Delete, at the start), then the
+  // keys of `then` to show where the caret went. Texts are what X11 delivers
+  // for the key.
   void KeyFilter_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("then");
     QTest::addColumn<QString>("expected");
-    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
-    const auto row = [](const char* name, const char* field, int key, const QString& text, int modifiers,
-                        const char* expected) {
-      QTest::newRow(name) << QString::fromLatin1(field) << key << text << modifiers
-                          << QString::fromUtf8(expected);
+    struct Case {
+      const char* name;
+      Qt::Key key;
+      QString text;
+      Qt::KeyboardModifiers modifiers;
+      const char* then;
+      const char* expected;
+    };
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const Case cases[] = {
+        {"digit", Qt::Key_7, "7", none, "", "127"},
+        {"keypad digit", Qt::Key_0, "0", Qt::KeypadModifier, "", "120"},
+        {"plus", Qt::Key_Plus, "+", shift, "", "12+"},
+        {"minus", Qt::Key_Minus, "-", none, "", "12-"},
+        {"backspace", Qt::Key_Backspace, "\b", none, "", "1"},
+        {"comma", Qt::Key_Comma, ",", none, "", "12"},
+        {"full stop", Qt::Key_Period, ".", none, "", "12"},
+        {"Latin letter", Qt::Key_E, "e", none, "", "12"},
+        {"Cyrillic letter", Qt::Key_unknown, QStringLiteral("ж"), none, "", "12"},
+        {"space", Qt::Key_Space, " ", none, "", "12"},
+        {"Enter", Qt::Key_Return, "\r", none, "", "12"},
+        {"Esc", Qt::Key_Escape, "\x1b", none, "", "12"},
+        {"Ctrl+C", Qt::Key_C, "\x03", ctrl, "", "12"},
+        {"Ctrl+V", Qt::Key_V, "\x16", ctrl, "", "12"},
+        {"Ctrl+X", Qt::Key_X, "\x18", ctrl, "", "12"},
+        {"Ctrl+Z", Qt::Key_Z, "\x1a", ctrl, "", "12"},
+        {"Ctrl+A selects nothing", Qt::Key_A, "\x01", ctrl, "9", "129"},
+        {"Delete with X11's text 0x7f", Qt::Key_Delete, "\x7f", none, "", "2"},
+        {"Left arrow", Qt::Key_Left, "", none, "9", "192"},
+        {"Home", Qt::Key_Home, "", none, "-", "-12"},
+        {"Shift+Insert pastes unfiltered", Qt::Key_Insert, "", shift, "", "121,5e3 x"},
+        {"a text of several characters", Qt::Key_unknown, "3a4", none, "", "1234"},
     };
     for (const char* field : {"Edit1", "Edit2"}) {
-      const QByteArray f(field);
-      row(f + ": digit", field, Qt::Key_7, "7", none, "127");
-      row(f + ": keypad digit", field, Qt::Key_0, "0", Qt::KeypadModifier, "120");
-      row(f + ": plus", field, Qt::Key_Plus, "+", shift, "12+");
-      row(f + ": minus", field, Qt::Key_Minus, "-", none, "12-");
-      row(f + ": backspace", field, Qt::Key_Backspace, "\b", none, "1");
-      row(f + ": comma", field, Qt::Key_Comma, ",", none, "12");
-      row(f + ": full stop", field, Qt::Key_Period, ".", none, "12");
-      row(f + ": Latin letter", field, Qt::Key_E, "e", none, "12");
-      row(f + ": Cyrillic letter", field, Qt::Key_unknown, QStringLiteral("ж"), none, "12");
-      row(f + ": space", field, Qt::Key_Space, " ", none, "12");
-      row(f + ": Enter", field, Qt::Key_Return, "\r", none, "12");
-      row(f + ": Esc", field, Qt::Key_Escape, "\x1b", none, "12");
-      row(f + ": Ctrl+C", field, Qt::Key_C, "\x03", ctrl, "12");
-      row(f + ": Ctrl+V", field, Qt::Key_V, "\x16", ctrl, "12");
-      row(f + ": Ctrl+X", field, Qt::Key_X, "\x18", ctrl, "12");
-      row(f + ": Ctrl+Z", field, Qt::Key_Z, "\x1a", ctrl, "12");
-      row(f + ": Ctrl+A then 9", field, Qt::Key_A, "\x01", ctrl, "129");  // nothing selected
-      row(f + ": Delete with X11's text 0x7f", field, Qt::Key_Delete, "\x7f", none, "2");
-      row(f + ": Left arrow then 9", field, Qt::Key_Left, "", none, "192");
-      row(f + ": Home then minus", field, Qt::Key_Home, "", none, "-12");
-      row(f + ": Shift+Insert pastes unfiltered", field, Qt::Key_Insert, "", shift, "121,5e3 x");
-      row(f + ": a text of several characters", field, Qt::Key_unknown, "3a4", none, "1234");
+      for (const Case& c : cases) {
+        QTest::addRow("%s: %s", field, c.name) << QString::fromLatin1(field) << int(c.key) << c.text
+                                               << int(c.modifiers) << QString::fromLatin1(c.then)
+                                               << QString::fromUtf8(c.expected);
+      }
     }
   }
   void KeyFilter() {
@@ -95,6 +137,7 @@ class EntryTest : public QObject {
     QFETCH(int, key);
     QFETCH(QString, text);
     QFETCH(int, modifiers);
+    QFETCH(QString, then);
     QFETCH(QString, expected);
     Form form;
     QGuiApplication::clipboard()->setText(QStringLiteral("1,5e3 x"));
@@ -103,10 +146,7 @@ class EntryTest : public QObject {
     edit->setText(QStringLiteral("12"));
     edit->setCursorPosition(key == Qt::Key_Delete ? 0 : 2);
     Type(edit, key, text, Qt::KeyboardModifiers(modifiers));
-    // The follow-up keys of the rows that check where the caret went.
-    const QByteArray name = QTest::currentDataTag();
-    if (name.endsWith("then 9")) Type(edit, Qt::Key_9, QStringLiteral("9"));
-    if (name.endsWith("then minus")) Type(edit, Qt::Key_Minus, QStringLiteral("-"));
+    QTest::keyClicks(edit, then);
     QCOMPARE(edit->text(), expected);
   }
 
@@ -130,46 +170,23 @@ class EntryTest : public QObject {
     QCOMPARE(form.Edit("Edit1")->text(), QStringLiteral("5-3"));
     MessageCatcher catcher;
     Click(form, "Button12");
-    QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("'5-3' is not a valid floating point value.")});
+    QCOMPARE(catcher.Texts(), QStringList{ConversionErrorInErrorBox(QStringLiteral("5-3"), calc::kNotAFloatReason)});
   }
 
   // Any change of an operand field blanks the result field.
   void EveryOperandChangeBlanksTheResult_data() {
-    QTest::addColumn<int>("action");
-    QTest::newRow("typing into A") << 0;
-    QTest::newRow("typing into B") << 1;
-    QTest::newRow("the pad") << 2;
-    QTest::newRow("reset") << 3;
-    QTest::newRow("pasting into B") << 4;
-    QTest::newRow("Delete in A") << 5;
-    QTest::newRow("division by zero empties B") << 6;
+    QTest::addColumn<int>("change");
+    for (int change = 0; change < static_cast<int>(std::size(kOperandChanges)); ++change) {
+      QTest::newRow(kOperandChanges[change].name) << change;
+    }
   }
   void EveryOperandChangeBlanksTheResult() {
-    QFETCH(int, action);
+    QFETCH(int, change);
     Form form;
     form.Edit("Edit1")->setText(QStringLiteral("7"));
     form.Edit("Edit2")->setText(QStringLiteral("0"));
     form.Edit("Edit3")->setText(QStringLiteral("42"));
-    switch (action) {
-      case 0: QTest::keyClick(form.Edit("Edit1"), Qt::Key_1); break;
-      case 1: QTest::keyClick(form.Edit("Edit2"), Qt::Key_1); break;
-      case 2: Click(form, "Button3"); break;
-      case 3: Click(form, "Button22"); break;
-      case 4:
-        QGuiApplication::clipboard()->setText(QStringLiteral("5"));
-        form.Edit("Edit2")->paste();
-        break;
-      case 5:
-        form.Edit("Edit1")->setCursorPosition(0);
-        QTest::keyClick(form.Edit("Edit1"), Qt::Key_Delete);
-        break;
-      default: {
-        MessageCatcher catcher;
-        Click(form, "Button15");
-        QCOMPARE(catcher.Texts(), QStringList{QStringLiteral("На ноль делить нельзя")});
-        QVERIFY(form.Edit("Edit2")->text().isEmpty());
-      }
-    }
+    kOperandChanges[change].make(form);
     QVERIFY(form.Edit("Edit3")->text().isEmpty());
   }
 

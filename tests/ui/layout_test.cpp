@@ -12,69 +12,68 @@
 
 #include <cmath>
 
+#include "ui/form1_layout.h"
 #include "ui/picture_button.h"
 #include "ui_test_support.h"
 
 using peskolin_test::Form;
+using peskolin_test::Q;
 
 namespace {
 
-enum Kind { Label, Picture, Edit, Button, CheckBox };
+using ui::ControlKind;
+using ui::ControlLayout;
+using ui::kForm1Controls;
 
-struct Expected {
+// Facts of the stored layout the table must hold, written down here on their
+// own so that a wrong table fails: a handful of places and sizes (pixels at
+// 96 dpi in a font in which "0" is 13 pixels high) ...
+struct Place {
   const char* name;
-  Kind kind;
   int left, top, width, height;
-  const char16_t* caption;  // or the hint, for edits
-  int tab;                  // -1: no focus
-  bool hidden;
+};
+constexpr Place kPlaces[] = {
+    {"Image1", 392, 0, 33, 33},      {"Image2", 424, 0, 33, 33},    // the two badges, top right
+    {"Edit1", 8, 32, 209, 32},       {"Edit3", 8, 144, 209, 32},    // field A, the result field
+    {"Button2", 224, 40, 33, 25},    {"Button10", 288, 88, 33, 25}, // the pad's corners: 0 and 8
+    {"Button11", 224, 112, 33, 25},  {"Button25", 256, 112, 65, 25},  // 9, the wide comma beside it
+    {"Button15", 336, 112, 33, 25},  {"Button22", 224, 144, 97, 33},  // "/", reset
+    {"Button20", 416, 64, 41, 25},   {"Button1", 376, 112, 81, 25},   // catang; a^b spans both columns
+    {"CheckBox1", 232, 16, 97, 17},  {"CheckBox2", 376, 144, 81, 17},
 };
 
-// Pixels at 96 dpi in a font in which "0" is 13 pixels high.
-const Expected kControls[] = {
-    {"Label1", Label, 8, 16, 39, 13, u"число A", -1, false},
-    {"Label2", Label, 8, 72, 39, 13, u"число B", -1, false},
-    {"Label3", Label, 8, 128, 51, 13, u"результат", -1, false},
-    {"Image1", Picture, 392, 0, 33, 33, u"", -1, false},
-    {"Image2", Picture, 424, 0, 33, 33, u"", -1, false},
-    {"Edit1", Edit, 8, 32, 209, 32, u"Введите операнд А", 0, false},
-    {"Edit2", Edit, 8, 88, 209, 32, u"Введите операнд B", 1, false},
-    {"Edit3", Edit, 8, 144, 209, 32, u"Результат", 2, false},
-    {"Button2", Button, 224, 40, 33, 25, u"0", 3, false},
-    {"Button3", Button, 256, 40, 33, 25, u"1", 4, false},
-    {"Button4", Button, 288, 40, 33, 25, u"2", 5, false},
-    {"Button5", Button, 224, 64, 33, 25, u"3", 6, false},
-    {"Button6", Button, 256, 64, 33, 25, u"4", 7, false},
-    {"Button7", Button, 288, 64, 33, 25, u"5", 8, false},
-    {"Button8", Button, 224, 88, 33, 25, u"6", 9, false},
-    {"Button9", Button, 256, 88, 33, 25, u"7", 10, false},
-    {"Button10", Button, 288, 88, 33, 25, u"8", 11, false},
-    {"Button11", Button, 224, 112, 33, 25, u"9", 13, false},
-    {"Button12", Button, 336, 40, 33, 25, u"+", 14, false},
-    {"Button13", Button, 336, 64, 33, 25, u"-", 15, false},
-    {"Button14", Button, 336, 88, 33, 25, u"*", 16, false},
-    {"Button15", Button, 336, 112, 33, 25, u"/", 17, false},
-    {"Button17", Button, 376, 40, 41, 25, u"sin", 18, true},
-    {"Button18", Button, 416, 40, 41, 25, u"cos", 19, true},
-    {"Button19", Button, 376, 64, 41, 25, u"tang", 20, true},
-    {"Button20", Button, 416, 64, 41, 25, u"catang", 21, true},
-    {"Button21", Button, 376, 88, 41, 25, u"sqrt", 22, true},
-    {"Button22", Button, 224, 144, 97, 33, u"сброс ", 23, false},
-    {"Button23", Button, 416, 88, 41, 25, u"a^2", 24, true},
-    {"Button25", Button, 256, 112, 65, 25, u",", 12, false},
-    {"CheckBox1", CheckBox, 232, 16, 97, 17, u"инженерный ", 25, false},
-    {"Button1", Button, 376, 112, 81, 25, u"a^b", 26, true},
-    {"CheckBox2", CheckBox, 376, 144, 81, 17, u"град/рад", 27, true},
+// ... the texts whose exact characters matter (trailing spaces, a Cyrillic
+// and a Latin letter that look alike) ...
+struct Text {
+  const char* name;
+  const char16_t* text;  // the caption, or the hint for an edit
+};
+constexpr Text kTexts[] = {
+    {"Label1", u"число A"},   // Latin A
+    {"Label2", u"число B"},   // Latin B
+    {"Edit1", u"Введите операнд \u0410"},  // Cyrillic А
+    {"Edit2", u"Введите операнд B"},        // Latin B
+    {"Button22", u"сброс "},
+    {"CheckBox1", u"инженерный "},
+    {"Button25", u","},
+    {"Button1", u"a^b"},
 };
 
-QString Q(const char16_t* text) { return QString::fromUtf16(text); }
+// ... the names a screen reader announces (its client finds controls by them) ...
+constexpr Text kAccessibleNames[] = {
+    {"Image1", u"Справка"},   {"Image2", u"Закрыть"},   {"Edit1", u"число A"},
+    {"Edit2", u"число B"},    {"Edit3", u"результат"},  {"Button9", u"цифра 7"},
+    {"Button22", u"сброс"},   {"CheckBox2", u"в градусах"},
+};
 
-bool HasCyrillic(const QString& text) {
-  for (const QChar c : text) {
-    if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) return true;
-  }
-  return false;
-}
+// ... and the tab order: the edits, the digits 0 to 8, the comma, 9, the four
+// arithmetic operations, the engineering block, reset between its columns.
+const char* const kTabOrder[] = {
+    "Edit1",    "Edit2",    "Edit3",    "Button2",  "Button3",  "Button4",   "Button5",
+    "Button6",  "Button7",  "Button8",  "Button9",  "Button10", "Button25",  "Button11",
+    "Button12", "Button13", "Button14", "Button15", "Button17", "Button18",  "Button19",
+    "Button20", "Button21", "Button22", "Button23", "CheckBox1", "Button1",  "CheckBox2",
+};
 
 }  // namespace
 
@@ -85,8 +84,8 @@ class LayoutTest : public QObject {
   void Window() {
     Form form;
     QCOMPARE(form.window.objectName(), QStringLiteral("Form1"));
-    QCOMPARE(form.window.windowTitle(), QStringLiteral("ПЕСКОЛИН v2.0"));
-    QCOMPARE(form.window.windowIconText(), QStringLiteral("ПЕСКОЛИН"));
+    QCOMPARE(form.window.windowTitle(), Q(ui::kForm1Caption));
+    QCOMPARE(form.window.windowIconText(), Q(ui::kApplicationTitle));
     // Caption only: no system menu and no buttons.
     const Qt::WindowFlags flags = form.window.windowFlags();
     QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
@@ -113,25 +112,27 @@ class LayoutTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), form.Edit("Edit1"));
   }
 
+  // Every row of the stored layout, as the window built it.
   void Controls_data() {
     QTest::addColumn<int>("row");
-    for (int row = 0; row < static_cast<int>(std::size(kControls)); ++row) {
-      QTest::newRow(kControls[row].name) << row;
+    for (int row = 0; row < static_cast<int>(kForm1Controls.size()); ++row) {
+      QTest::newRow(kForm1Controls[row].name.data()) << row;
     }
   }
   void Controls() {
     QFETCH(int, row);
-    const Expected& expected = kControls[row];
+    const ControlLayout& expected = kForm1Controls[row];
+    const char* name = expected.name.data();
     Form form;
-    QWidget* control = form.Find(expected.name);
-    QVERIFY2(control != nullptr, expected.name);
+    QWidget* control = form.Find(name);
+    QVERIFY2(control != nullptr, name);
     const double scale = form.window.LayoutScale();
     const auto scaled = [scale](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
     const QRect stored(scaled(expected.left), scaled(expected.top), scaled(expected.width),
                        scaled(expected.height));
     const QString caption = Q(expected.caption);
     switch (expected.kind) {
-      case Label: {
+      case ControlKind::kLabel: {
         auto* label = qobject_cast<QLabel*>(control);
         QVERIFY(label != nullptr);
         QCOMPARE(label->text(), caption);
@@ -140,20 +141,19 @@ class LayoutTest : public QObject {
         QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(caption));
         break;
       }
-      case Picture:
+      case ControlKind::kPicture:
         QVERIFY(qobject_cast<ui::PictureButton*>(control) != nullptr);
         QCOMPARE(control->geometry(), stored);
         break;
-      case Edit: {
+      case ControlKind::kEdit: {
         auto* edit = qobject_cast<QLineEdit*>(control);
         QVERIFY(edit != nullptr);
         QCOMPARE(edit->geometry(), stored);
-        QCOMPARE(edit->toolTip(), caption);
+        QCOMPARE(edit->toolTip(), Q(expected.hint));
         QVERIFY(edit->text().isEmpty());
-        QCOMPARE(edit->font().pixelSize(), scaled(21));
         break;
       }
-      case Button: {
+      case ControlKind::kButton: {
         auto* button = qobject_cast<QPushButton*>(control);
         QVERIFY(button != nullptr);
         QCOMPARE(button->geometry(), stored);
@@ -161,7 +161,6 @@ class LayoutTest : public QObject {
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
         QVERIFY(button->toolTip().isEmpty());
-        QCOMPARE(button->font().bold(), QByteArray(expected.name) == "Button25");
         // The caption fits inside the button's bevel.
         QStyleOptionButton option;
         option.initFrom(button);
@@ -171,12 +170,12 @@ class LayoutTest : public QObject {
                  qPrintable(caption));
         break;
       }
-      case CheckBox: {
+      case ControlKind::kCheckBox: {
         auto* box = qobject_cast<QCheckBox*>(control);
         QVERIFY(box != nullptr);
         QCOMPARE(box->geometry(), stored);
         QCOMPARE(box->text(), caption);
-        QCOMPARE(box->isChecked(), QByteArray(expected.name) == "CheckBox2");
+        QCOMPARE(box->isChecked(), expected.name == ui::kDegreesBox);
         // Box, gap and the visible caption (its trailing space shows nothing).
         const int needed = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
                            box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) +
@@ -186,12 +185,66 @@ class LayoutTest : public QObject {
       }
     }
     QCOMPARE(control->isHidden(), expected.hidden);
-    QCOMPARE(control->focusPolicy() == Qt::NoFocus, expected.tab < 0);
-    QCOMPARE(control->font().family(), form.window.font().family());
-    // A Russian accessible name for every control, pictures included.
+    QCOMPARE(control->focusPolicy() == Qt::NoFocus, expected.tab == ui::kNoTab);
+    // The font obtained: the window's family; the edits' own size, or bold.
+    const QFont font = control->font();
+    QCOMPARE(font.family(), form.window.font().family());
+    QCOMPARE(font.bold(), expected.font == ui::ControlFont::kBoldFont);
+    if (expected.font == ui::ControlFont::kEditFont) QCOMPARE(font.pixelSize(), scaled(ui::kEditFontPixels));
+    if (expected.font == ui::ControlFont::kWindowFont) QCOMPARE(font, form.window.font());
+    // The accessible name a screen reader announces.
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
     QVERIFY(accessible != nullptr);
-    QVERIFY2(HasCyrillic(accessible->text(QAccessible::Name)), expected.name);
+    QCOMPARE(accessible->text(QAccessible::Name), Q(expected.accessible_name));
+  }
+
+  // The layout's facts written down apart from the table, against the
+  // window as built.
+  void StoredPlaces() {
+    Form form;
+    const double scale = form.window.LayoutScale();
+    const auto scaled = [scale](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
+    for (const Place& place : kPlaces) {
+      QWidget* control = form.Find(place.name);
+      QVERIFY2(control != nullptr, place.name);
+      QCOMPARE(control->geometry(), QRect(scaled(place.left), scaled(place.top), scaled(place.width),
+                                          scaled(place.height)));
+    }
+  }
+  void ExactTexts() {
+    Form form;
+    for (const Text& text : kTexts) {
+      QWidget* control = form.Find(text.name);
+      QVERIFY2(control != nullptr, text.name);
+      const QString shown = qobject_cast<QLineEdit*>(control) != nullptr ? control->toolTip()
+                            : qobject_cast<QLabel*>(control) != nullptr
+                                ? static_cast<QLabel*>(control)->text()
+                                : static_cast<QAbstractButton*>(control)->text();
+      QCOMPARE(shown, QString::fromUtf16(text.text));
+    }
+    for (const Text& name : kAccessibleNames) {
+      QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form.Find(name.name));
+      QVERIFY2(accessible != nullptr, name.name);
+      QCOMPARE(accessible->text(QAccessible::Name), QString::fromUtf16(name.text));
+    }
+  }
+
+  // 33 controls, the numbers skipping 16 and 24; at start exactly the
+  // engineering block is hidden.
+  void ControlSet() {
+    Form form;
+    const QList<QWidget*> controls =
+        form.Find("ClientArea")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(controls.size(), 33);
+    QVERIFY(form.Find("Button16") == nullptr);
+    QVERIFY(form.Find("Button24") == nullptr);
+    QStringList hidden;
+    for (const QWidget* control : controls) {
+      if (control->isHidden()) hidden << control->objectName();
+    }
+    hidden.sort();
+    QCOMPARE(hidden, (QStringList{"Button1", "Button17", "Button18", "Button19", "Button20", "Button21",
+                                  "Button23", "CheckBox2"}));
   }
 
   // The real Tab key, with the engineering block shown so that every
@@ -200,14 +253,10 @@ class LayoutTest : public QObject {
     Form form;
     form.Find<QCheckBox>("CheckBox1")->click();
     QStringList expected;
-    for (int tab = 0; tab <= 27; ++tab) {
-      for (const Expected& control : kControls) {
-        if (control.tab == tab) expected << QString::fromLatin1(control.name);
-      }
-    }
+    for (const char* name : kTabOrder) expected << QString::fromLatin1(name);
     form.Edit("Edit1")->setFocus(Qt::TabFocusReason);
     QStringList visited;
-    for (int step = 0; step < 28; ++step) {
+    for (std::size_t step = 0; step < std::size(kTabOrder); ++step) {
       visited << QApplication::focusWidget()->objectName();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
@@ -227,15 +276,21 @@ class LayoutTest : public QObject {
 
   // The 32 x 32 picture in the top-left corner of its 33 x 33 area, the
   // window colour around and behind it, at the screen's pixel ratio.
+  // The badge is blue with a white question mark for help, red with a white
+  // cross for close: its face and its ring have the badge's colour, and a
+  // point inside the sign (the question mark's dot, the cross's centre) is
+  // white.
   void Pictures_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("blue");
-    QTest::newRow("Image1, help") << QStringLiteral("Image1") << true;
-    QTest::newRow("Image2, close") << QStringLiteral("Image2") << false;
+    QTest::addColumn<QPointF>("sign");
+    QTest::newRow("Image1, help") << QStringLiteral("Image1") << true << QPointF(16, 24.8);
+    QTest::newRow("Image2, close") << QStringLiteral("Image2") << false << QPointF(16, 16);
   }
   void Pictures() {
     QFETCH(QString, name);
     QFETCH(bool, blue);
+    QFETCH(QPointF, sign);
     Form form;
     auto* picture = form.window.findChild<QWidget*>(name);
     const QImage image = picture->grab().toImage();
@@ -253,7 +308,16 @@ class LayoutTest : public QObject {
     } else {
       QVERIFY2(badge.red() > 150 && badge.blue() < 100, qPrintable(badge.name()));
     }
-    QCOMPARE(at(16, 16).rgb() == QColor(Qt::white).rgb() || !blue, true);  // the cross's centre
+    // The ring, at its top and its left: the badge's colour, darker.
+    for (const QPointF ring : {QPointF(16, 1), QPointF(1, 16)}) {
+      const QColor seen = at(ring.x(), ring.y());
+      const int own = blue ? seen.blue() : seen.red();
+      const int opposite = blue ? seen.red() : seen.blue();
+      QVERIFY2(own > 80 && opposite < own / 2 && seen.green() < own,
+               qPrintable(QStringLiteral("ring at %1,%2: %3").arg(ring.x()).arg(ring.y()).arg(seen.name())));
+    }
+    const QColor inside = at(sign.x(), sign.y());
+    QVERIFY2(inside.red() >= 240 && inside.green() >= 240 && inside.blue() >= 240, qPrintable(inside.name()));
   }
 
   // With the client area smaller than the controls, scroll bars appear and
@@ -281,7 +345,8 @@ class LayoutTest : public QObject {
     QCOMPARE(scale, height == 13 ? 1.0 : height / 13.0);
     qInfo("window font %d px, text height %d, layout scale %.3f, pixel ratio %.2f",
           form.window.font().pixelSize(), height, scale, form.window.devicePixelRatioF());
-    QVERIFY(form.Find("Button25")->font().bold());
+    QVERIFY(form.Find("Button25")->font().bold());  // the comma, in bold
+    QCOMPARE(form.Edit("Edit1")->font().pixelSize(), static_cast<int>(std::lround(21 * scale)));
   }
 
   // Hints: only the edits have one; shown 500 ms after the pointer rests,

@@ -13,7 +13,11 @@
 #include "calc/errors.h"
 #include "ui_test_support.h"
 
+using peskolin_test::ConversionErrorInErrorBox;
+using peskolin_test::Focused;
+using peskolin_test::InErrorBox;
 using peskolin_test::MessageCatcher;
+using peskolin_test::Q;
 using peskolin_test::SeenMessage;
 
 namespace {
@@ -24,9 +28,6 @@ std::u16string U(const QString& text) { return text.toStdU16String(); }
 std::u16string InvalidOperandBox(const QString& operand) {
   return calc::ErrorBoxText(calc::InvalidFloatText(U(operand)).Message());
 }
-
-// Where the keyboard sends a key in the open box.
-QWidget* Focused(QMessageBox& open) { return open.focusWidget() != nullptr ? open.focusWidget() : &open; }
 
 // What an error box was, read from the QMessageBox while it was open.
 struct SeenBox {
@@ -56,23 +57,21 @@ struct SeenBox {
 };
 
 // Shows the error box with `text`, reads it once it is open, then runs
-// `close` on it (a key to the focused control by default). Returns what was
+// `close` on it (Enter to the focused control by default). Returns what was
 // seen; `seen` counts the boxes.
 struct BoxCatcher {
   int seen = 0;
   SeenBox box;
-  std::function<void(QMessageBox&)> close = [](QMessageBox& open) { QTest::keyClick(Focused(open), Qt::Key_Return); };
+  std::function<void(QMessageBox&)> close = [](QMessageBox& open) { peskolin_test::PressEnter(open); };
 
   void Show(std::u16string_view text) {
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      auto* open = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (open == nullptr || !open->isVisible() || seen > 0) return;
+    const MessageCatcher catcher([this](QWidget& open) {
+      auto* error_box = qobject_cast<QMessageBox*>(&open);
+      QVERIFY(error_box != nullptr);
       ++seen;
-      Read(*open);
-      close(*open);
+      Read(*error_box);
+      close(*error_box);
     });
-    timer.start(5);
     app::ShowErrorBox(text);  // returns only once closed
   }
 
@@ -116,22 +115,66 @@ struct BoxCatcher {
   }
 };
 
+// The ways a user closes either message window: OK is both the default and
+// the cancel button, so Enter, keypad Enter and Esc close it wherever the
+// focus is, and Space does on OK, where the focus starts; so do a click on
+// OK, the window manager's close box, and Enter after a click into the text.
+QAbstractButton* OkButton(QWidget& open) {
+  if (auto* box = qobject_cast<QMessageBox*>(&open)) return box->button(QMessageBox::Ok);
+  return open.findChild<QPushButton*>(QStringLiteral("OK"));
+}
+void ClickIntoTheText(QWidget& open) {
+  QWidget* text = open.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (text == nullptr || !text->isVisible()) text = open.findChild<QTextEdit*>(QStringLiteral("Text"))->viewport();
+  QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(4, text->height() / 2));
+}
+struct CloseWay {
+  const char* name;
+  void (*close)(QWidget& open);
+};
+const CloseWay kCloseWays[] = {
+    {"Enter", [](QWidget& open) { QTest::keyClick(Focused(open), Qt::Key_Return); }},
+    {"keypad Enter", [](QWidget& open) { QTest::keyClick(Focused(open), Qt::Key_Enter); }},
+    {"Esc", [](QWidget& open) { QTest::keyClick(Focused(open), Qt::Key_Escape); }},
+    {"Space on OK", [](QWidget& open) { QTest::keyClick(Focused(open), Qt::Key_Space); }},
+    {"click on OK", [](QWidget& open) { QTest::mouseClick(OkButton(open), Qt::LeftButton); }},
+    {"close box", [](QWidget& open) { open.close(); }},  // what the window manager asks for
+    {"Enter in the text",
+     [](QWidget& open) {
+       ClickIntoTheText(open);
+       QTest::keyClick(Focused(open), Qt::Key_Return);
+     }},
+};
+
 }  // namespace
 
 class MessagesTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // The window side's own texts, pinned once; the other tests read them
+  // from ui/texts.h.
+  void WindowTexts() {
+    QCOMPARE(Q(ui::kApplicationTitle), QStringLiteral("ПЕСКОЛИН"));
+    QCOMPARE(Q(ui::kForm1Caption), QStringLiteral("ПЕСКОЛИН v2.0"));
+    QCOMPARE(Q(ui::kOkButtonCaption), QStringLiteral("OK"));
+    QCOMPARE(Q(ui::kUnknownExceptionMessage), QStringLiteral("Unknown exception"));
+    QCOMPARE(Q(ui::kMessageTextName), QStringLiteral("Текст сообщения"));
+    // The about message: one line of credits that names the program.
+    QVERIFY(Q(ui::kAboutMessage).contains(QStringLiteral("ПЕСКОЛИН")));
+    QVERIFY(!Q(ui::kAboutMessage).contains(QChar(u'\n')));
+  }
+
   void InformationMessage() {
     MessageCatcher catcher;
-    app::ShowInformationMessage(u"не задан операнд");
+    app::ShowInformationMessage(calc::kMissingOperandMessage);
     QCOMPARE(catcher.seen.size(), std::size_t{1});
     const SeenMessage& seen = catcher.seen.front();
     QCOMPARE(seen.object_name, QStringLiteral("InformationMessage"));
-    QCOMPARE(seen.title, QStringLiteral("ПЕСКОЛИН"));
-    QCOMPARE(seen.text, QStringLiteral("не задан операнд"));  // no full stop added
+    QCOMPARE(seen.title, Q(ui::kApplicationTitle));
+    QCOMPARE(seen.text, Q(calc::kMissingOperandMessage));  // no full stop added
     QVERIFY(!seen.icon_shown);
-    QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(seen.buttons, QStringList{Q(ui::kOkButtonCaption)});
     QVERIFY(seen.modal);
     // Centred on the screen.
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -139,35 +182,28 @@ class MessagesTest : public QObject {
     QVERIFY(std::abs(seen.geometry.center().y() - screen.center().y()) <= 2);
   }
 
-  // Enter, Esc and Space close it (OK is both the default and the cancel
-  // button); so do a click on OK and the close box.
-  void InformationMessageCloses_data() {
-    QTest::addColumn<int>("key");
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-    QTest::newRow("Esc") << int(Qt::Key_Escape);
-    QTest::newRow("Space on OK") << int(Qt::Key_Space);
-  }
-  void InformationMessageCloses() {
-    QFETCH(int, key);
-    MessageCatcher catcher(key);
-    app::ShowInformationMessage(u"На ноль делить нельзя");  // returns only once closed
-    QCOMPARE(catcher.seen.size(), std::size_t{1});
-  }
-  void InformationMessageClosesByClickAndCloseBox() {
-    for (const bool click : {true, false}) {
-      QTimer::singleShot(20, [click] {
-        QWidget* modal = QApplication::activeModalWidget();
-        QVERIFY(modal != nullptr);
-        if (click) {
-          QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("OK")), Qt::LeftButton);
-        } else {
-          modal->close();  // what the window manager's close box asks for
-        }
-      });
-      app::ShowInformationMessage(u"x");
-      QVERIFY(QApplication::activeModalWidget() == nullptr);
+  // Each way of closing, on each window: the call returns, nothing modal
+  // is left.
+  void MessageWindowsClose_data() {
+    QTest::addColumn<bool>("error_box");
+    QTest::addColumn<int>("way");
+    for (int way = 0; way < static_cast<int>(std::size(kCloseWays)); ++way) {
+      QTest::addRow("information message: %s", kCloseWays[way].name) << false << way;
+      QTest::addRow("error box: %s", kCloseWays[way].name) << true << way;
     }
+  }
+  void MessageWindowsClose() {
+    QFETCH(bool, error_box);
+    QFETCH(int, way);
+    MessageCatcher catcher(kCloseWays[way].close);
+    if (error_box) {
+      app::ShowErrorBox(calc::ErrorBoxText(calc::kOverflowMessage));  // returns only once closed
+    } else {
+      app::ShowInformationMessage(calc::kDivisionByZeroMessage);
+    }
+    QCOMPARE(catcher.seen.size(), std::size_t{1});
+    QCOMPARE(catcher.seen.front().object_name, error_box ? QStringLiteral("ErrorBox") : QStringLiteral("InformationMessage"));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
   }
 
   // The toolkit's message box with the stop icon and one OK button, owned by
@@ -178,8 +214,8 @@ class MessagesTest : public QObject {
     QCOMPARE(catcher.seen, 1);
     const SeenBox& seen = catcher.box;
     QCOMPARE(seen.object_name, QStringLiteral("ErrorBox"));
-    QCOMPARE(seen.title, QStringLiteral("ПЕСКОЛИН"));
-    QCOMPARE(seen.text, QStringLiteral("Invalid floating point operation."));
+    QCOMPARE(seen.title, Q(ui::kApplicationTitle));
+    QCOMPARE(seen.text, InErrorBox(calc::kInvalidOpMessage));
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QVERIFY(seen.icon_pixmap);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -195,38 +231,6 @@ class MessagesTest : public QObject {
     QCOMPARE(seen.shown_text, seen.text);
   }
 
-  // Enter, keypad Enter, Esc and Space on OK close it; so do a click on OK,
-  // the close box, and Enter after a click into the text.
-  void ErrorBoxCloses_data() {
-    QTest::addColumn<int>("way");
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-    QTest::newRow("Esc") << int(Qt::Key_Escape);
-    QTest::newRow("Space on OK") << int(Qt::Key_Space);
-    QTest::newRow("click on OK") << 1;
-    QTest::newRow("close box") << 2;
-    QTest::newRow("Enter in the text") << 3;
-  }
-  void ErrorBoxCloses() {
-    QFETCH(int, way);
-    BoxCatcher catcher;
-    catcher.close = [way](QMessageBox& open) {
-      auto* label = open.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-      switch (way) {
-        case 1: QTest::mouseClick(open.button(QMessageBox::Ok), Qt::LeftButton); break;
-        case 2: open.close(); break;  // what the window manager's close box asks for
-        case 3:
-          QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(4, label->height() / 2));
-          QTest::keyClick(Focused(open), Qt::Key_Return);
-          break;
-        default: QTest::keyClick(Focused(open), static_cast<Qt::Key>(way));
-      }
-    };
-    catcher.Show(u"Floating point overflow.");  // returns only once closed
-    QCOMPARE(catcher.seen, 1);
-    QVERIFY(QApplication::activeModalWidget() == nullptr);
-  }
-
   // The message can be copied as it is: a click into it, Ctrl+A, Ctrl+C.
   void ErrorBoxTextCopies() {
     QGuiApplication::clipboard()->clear();
@@ -240,9 +244,10 @@ class MessagesTest : public QObject {
       QTest::keyClick(Focused(open), Qt::Key_C, Qt::ControlModifier);
       QTest::keyClick(Focused(open), Qt::Key_Return);
     };
-    catcher.Show(u"'1,5x' is not a valid floating point value.");
+    catcher.Show(InvalidOperandBox(QStringLiteral("1,5x")));
     QCOMPARE(focused, QStringLiteral("qt_msgbox_label"));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("'1,5x' is not a valid floating point value."));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             ConversionErrorInErrorBox(QStringLiteral("1,5x"), calc::kNotAFloatReason));
   }
 
   // Markup a user pasted is shown as the characters it is made of.
@@ -256,7 +261,7 @@ class MessagesTest : public QObject {
   }
   void PlainTextAlways() {
     QFETCH(QString, operand);
-    const QString expected = QStringLiteral("'%1' is not a valid floating point value.").arg(operand);
+    const QString expected = ConversionErrorInErrorBox(operand, calc::kNotAFloatReason);
     BoxCatcher catcher;
     catcher.Show(InvalidOperandBox(operand));
     QCOMPARE(catcher.box.format, Qt::PlainText);
@@ -296,7 +301,7 @@ class MessagesTest : public QObject {
     QVERIFY(std::abs(seen.frame.center().x() - screen.center().x()) <= 3);
     QVERIFY(std::abs(seen.frame.center().y() - screen.center().y()) <= 3);
     QVERIFY(seen.text_area.height() <= screen.height() * 2 / 3 + 2);
-    QCOMPARE(seen.text.size(), operand.size() + 39);
+    QVERIFY(seen.text == ConversionErrorInErrorBox(operand, calc::kNotAFloatReason));
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -318,7 +323,7 @@ class MessagesTest : public QObject {
     app::ShowInformationMessage(u"x");
     QVERIFY(catcher.seen.front().geometry.width() < 300);
     BoxCatcher box;
-    box.Show(u"Floating point overflow.");
+    box.Show(calc::ErrorBoxText(calc::kOverflowMessage));
     QVERIFY(box.box.frame.width() < 400);
     QVERIFY(box.box.frame.height() < 150);
   }
@@ -332,11 +337,11 @@ class MessagesTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     {
       MessageCatcher catcher;
-      app::ShowInformationMessage(u"не задан операнд");
+      app::ShowInformationMessage(calc::kMissingOperandMessage);
     }
     QTRY_COMPARE(QApplication::activeWindow(), &window);
     BoxCatcher catcher;
-    catcher.Show(u"Floating point overflow.");
+    catcher.Show(calc::ErrorBoxText(calc::kOverflowMessage));
     QCOMPARE(catcher.seen, 1);
     QTRY_COMPARE(QApplication::activeWindow(), &window);
   }

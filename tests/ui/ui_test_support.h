@@ -11,7 +11,10 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/application.h"
@@ -19,7 +22,9 @@
 #include "calc/calculator.h"
 #include "calc/decimal_separator.h"
 #include "calc/fpu.h"
+#include "calc/messages.h"
 #include "ui/form1.h"
+#include "ui/texts.h"
 
 // Like QTEST_MAIN, but under our application object, so that its notify
 // override is the one Qt dispatches through.
@@ -34,6 +39,21 @@
   }
 
 namespace peskolin_test {
+
+// A text of the product's tables (calc/messages.h, ui/texts.h) as Qt holds it.
+inline QString Q(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What the error box shows for one of the engine's messages: the message and
+// a full stop (each of them ends in a letter).
+inline QString InErrorBox(std::u16string_view message) { return Q(message) + QChar(u'.'); }
+
+// The conversion error for a text, as the error box shows it; the reason is
+// calc::kNotAFloatReason or calc::kNotAnIntegerReason.
+inline QString ConversionErrorInErrorBox(const QString& text, std::u16string_view reason) {
+  return QChar(calc::kOperandQuote) + text + QChar(calc::kOperandQuote) + InErrorBox(reason);
+}
 
 // The window as the program builds it, shown and active, with the separator
 // fixed to "," whatever the machine's locale.
@@ -66,11 +86,18 @@ struct SeenMessage {
   QRect geometry;
 };
 
+// Where the keyboard sends a key in an open window: its focused control.
+inline QWidget* Focused(QWidget& open) { return open.focusWidget() != nullptr ? open.focusWidget() : &open; }
+
+// Closes an open message window as a user would.
+using CloseAction = std::function<void(QWidget& open)>;
+inline void PressEnter(QWidget& open) { QTest::keyClick(Focused(open), Qt::Key_Return); }
+
 // Watches for modal message windows while it lives; records each one and
-// closes it with `key` (Enter by default).
+// closes it with `close` (Enter by default).
 class MessageCatcher {
  public:
-  explicit MessageCatcher(int key = Qt::Key_Return) : key_(key) {
+  explicit MessageCatcher(CloseAction close = PressEnter) : close_(std::move(close)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start(5);
   }
@@ -99,12 +126,10 @@ class MessageCatcher {
     message.modal = modal->windowModality() == Qt::ApplicationModal;
     message.geometry = modal->frameGeometry();
     seen.push_back(message);
-    // The key goes where the keyboard would send it: the focused control.
-    QWidget* target = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
-    QTest::keyClick(target, static_cast<Qt::Key>(key_));
+    close_(*modal);
   }
 
-  int key_;
+  CloseAction close_;
   QTimer timer_;
   QWidget* last_ = nullptr;
 };

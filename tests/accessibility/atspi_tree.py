@@ -1,0 +1,75 @@
+"""The calculator's accessibility tree as an AT-SPI client sees it: waiting
+on the bus, walking the tree, finding the application and its windows.
+
+Shared by the AT-SPI test's client (atspi_client.py) and the smoke tests'
+control locator (atspi_locate.py). Every wait has a deadline.
+"""
+
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402,F401  (Atspi for the importers)
+
+APPLICATION = "peskolin"
+
+
+def fatal(message):
+    print(f"FAIL: {message}", flush=True)
+    sys.exit(1)
+
+
+def pump(seconds, until=lambda: False):
+    """Runs the event loop until `until` holds or the time is up."""
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if until():
+            return True
+        if not context.iteration(False):
+            time.sleep(0.02)
+    return until()
+
+
+def children(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def descendants(node):
+    for child in children(node):
+        yield child
+        yield from descendants(child)
+
+
+def find_application(name, seconds):
+    desktop = Atspi.get_desktop(0)
+    found = []
+
+    def look():
+        found[:] = [app for app in children(desktop) if app is not None and app.get_name() == name]
+        return bool(found)
+
+    if not pump(seconds, look):
+        fatal(f"no application {name!r} in the desktop tree "
+              f"(there: {[app.get_name() for app in children(desktop) if app is not None]})")
+    return found[0]
+
+
+def windows_named(app, title):
+    return [w for w in children(app) if w is not None and w.get_name() == title]
+
+
+def find_window(app, title, seconds):
+    """The application's window named `title`, once it is in the tree."""
+    pump(seconds, lambda: bool(windows_named(app, title)))
+    windows = windows_named(app, title)
+    if not windows:
+        fatal(f"no window named {title!r} (the application's children: "
+              f"{[(w.get_role_name(), w.get_name()) for w in children(app) if w is not None]})")
+    return windows[0]
+
+
+def showing(node):
+    return node.get_state_set().contains(Atspi.StateType.SHOWING)

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The real binary's command-line manners: --help and --version with no
+# display of any kind, a wrong option refused with exit code 2 and no
+# window, Qt's own options still taken, and a plain start unchanged.
+source "$(dirname "$0")/desktop_lib.sh"
+: "${WM_REQUEST:?the wm-request helper}"
+
+# run_bare ARGUMENT...: the program with no display, no compositor, no
+# platform; sets out, err and code.
+run_bare() {
+  code=0
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE LANG=ru_RU.UTF-8 \
+    timeout 20 "$PESKOLIN" "$@" >"$scratch/out" 2>"$scratch/err" || code=$?
+  out=$(cat "$scratch/out")
+  err=$(cat "$scratch/err")
+}
+
+run_bare --version
+expect "--version prints" "$out" "ПЕСКОЛИН 2.0"
+expect "--version exit code" "$code" 0
+expect "--version writes no error" "$err" ""
+
+run_bare --help
+expect "--help exit code" "$code" 0
+expect "--help writes no error" "$err" ""
+expect "--help starts in Russian" "$(head -n1 <<<"$out")" "Использование: peskolin [ПАРАМЕТР]..."
+russian_line=$(grep -n "^Использование" <<<"$out" | cut -d: -f1)
+english_line=$(grep -n "^Usage" <<<"$out" | cut -d: -f1)
+expect "English below Russian" "$((english_line > russian_line))" 1
+for option in -platform -style -display; do
+  expect "--help names Qt's $option, in both languages" "$(grep -c -- "$option " <<<"$out")" 2
+done
+
+for wrong in --bogus "-style" "7"; do
+  run_bare "$wrong"
+  expect "exit code for '$wrong'" "$code" 2
+  expect "nothing on standard output for '$wrong'" "$out" ""
+  expect "an error line and the hint for '$wrong'" "$(wc -l <<<"$err")" 2
+  expect "the error names '$wrong'" "$(head -n1 <<<"$err" | grep -c -F -- "«$wrong»")" 1
+  expect "the hint" "$(tail -n1 <<<"$err")" "Справка: peskolin --help (usage: peskolin --help)"
+done
+
+# With a display at hand: a wrong option still opens no window (the server
+# sees no client), Qt's options are taken, and the window answers a close
+# request with exit code 0.
+start_x
+code=0
+env -u WAYLAND_DISPLAY "$PESKOLIN" -style Fusion --unknown >"$scratch/out" 2>"$scratch/err" || code=$?
+expect "exit code for a wrong option beside Qt's" "$code" 2
+expect "windows on the X server after it" "$(xdotool search --name . 2>/dev/null | wc -l)" 0
+
+start_peskolin -style Fusion --platform=xcb -reverse -qwindowgeometry 300x200+50+40
+wait_window "ПЕСКОЛИН v2.0"
+expect "no complaint from Qt about its options" "$(grep -c -i "unknown\|invalid" "$scratch/peskolin.log" || true)" 0
+"$WM_REQUEST" delete "$window"
+wait_exit
+expect "exit code after a close request" "$exit_code" 0
+
+start_peskolin
+wait_window "ПЕСКОЛИН v2.0"
+expect "a plain start writes nothing" "$(cat "$scratch/peskolin.log")" ""
+"$WM_REQUEST" delete "$window"
+wait_exit
+expect "exit code after a close request" "$exit_code" 0
