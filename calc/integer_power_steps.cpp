@@ -403,8 +403,9 @@ namespace {
 
 std::uint64_t LongestRun(Int128 k, Int128 beta) {
   const Int128 lowest_d = FloorDiv(2 * (Int128{1} << 52) * Abs(k) + beta, 2 * beta);
-  if (lowest_d == 0) return std::numeric_limits<std::uint64_t>::max();
-  return static_cast<std::uint64_t>(std::min<Int128>(beta / (lowest_d * Abs(k)) + 1, std::numeric_limits<std::uint64_t>::max()));
+  constexpr auto kUnbounded = std::numeric_limits<std::uint64_t>::max();
+  if (lowest_d == 0) return kUnbounded;
+  return static_cast<std::uint64_t>(std::min<Int128>(beta / (lowest_d * Abs(k)) + 1, kUnbounded));
 }
 
 }  // namespace

@@ -39,8 +39,9 @@ struct Stepper {
   // 2^53 (multiply) or b * 2^53 (divide); both exact integers for b in [1/2, 2).
   Int128 run_k = 0;
   Int128 run_beta = 0;
-  // No run from any r is longer than this (see TryRun): some 2^55 / K^2
-  // steps, so that beyond about 2^-29 from 1 every run is a step or two.
+  // No run from any r is longer than this (see TryRun): about 2^54 / K^2
+  // steps, too few to be worth looking for beyond about 2^-30 from 1, a
+  // step or two beyond 2^-26.
   std::uint64_t longest_run = 0;
 
   // The speculative chain (FmaChain): b close enough to 1 for the chain's
@@ -68,7 +69,7 @@ double FmaStep(const Stepper& s, double r);
 // Up to count steps from r at about the speed of one SSE multiply (or, for
 // division, one add) each: a speculative chain whose steps are proven while
 // the chain runs on. Stops before the first step it cannot prove (one that
-// FmaStep must take: near a 53-bit midpoint, or leaving the range below) and
+// FmaStep must take: near a 53-bit midpoint, or leaving the chain's range) and
 // returns how many steps it took, with r and previous (the value one step
 // before r) moved on by that many; 0 leaves both unchanged, as when r is
 // outside the range (near the subnormal range, in the top binade).

@@ -523,7 +523,9 @@ TEST_F(IntegerPowerTest, ChainsCrossBinadesAsTheX87Steps) {
       const Stepper s(b, direction);
       if (!s.chains) continue;
       const bool falling = (direction == Direction::kMultiply) == (b < 1);
-      const int k = (i % 8 < 2) ? -1020 + static_cast<int>(random.Below(3)) : static_cast<int>(random.Below(2000)) - 1000;
+      int k = static_cast<int>(random.Below(2000)) - 1000;
+      if (i % 8 == 0) k = -1020 + static_cast<int>(random.Below(3));  // the lowest normal binades
+      if (i % 8 == 1) k = 1020 + static_cast<int>(random.Below(3));   // the highest
       const double ahead = static_cast<double>(1 + random.Below(40)) * offset;  // about that many steps
       const double r = std::ldexp(falling ? 1 + ahead : 1 - ahead / 2, k);
       const std::uint64_t count = 1 + random.Below(120);
