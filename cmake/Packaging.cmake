@@ -50,10 +50,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PESKOLIN_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://peskolin.example.org/)
-# dpkg-shlibdeps finds the Qt and C++ libraries the executable links, QtSvg
-# among them, since the window draws its pictures with QSvgRenderer. A Qt
-# plug-in loaded only at run time would have to be named here by hand; the
-# package test insists on libqt6svg6 either way.
+# dpkg-shlibdeps finds the Qt and C++ libraries the executable links; QtSvg
+# is not among them, since the artwork is rendered at build time. A Qt
+# plug-in loaded only at run time would have to be named here by hand.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own Russian texts (standard buttons, the context menu of the fields),
 # loaded at start when present; without them those stay in English.

@@ -10,10 +10,8 @@
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QProxyStyle>
 #include <QScreen>
-#include <QSvgRenderer>
 #include <QToolTip>
 
 #include <algorithm>
@@ -23,15 +21,12 @@
 #include <utility>
 #include <vector>
 
+#include "ui/artwork.h"
 #include "ui/form1_layout.h"
 #include "ui/key_filter.h"
 #include "ui/result_display.h"
 #include "ui/texts.h"
 #include "ui/x11_window_functions.h"
-
-// The artwork is compiled into this static library; its initialiser must be
-// named at global scope.
-static void InitPeskolinResources() { Q_INIT_RESOURCE(peskolin); }
 
 namespace ui {
 
@@ -107,28 +102,10 @@ QAccessibleInterface* Form1Accessible(const QString&, QObject* object) {
   return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
 }
 
-QPixmap RenderSvg(QSvgRenderer& renderer, int side) {
-  QPixmap pixmap(side, side);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&painter, QRectF(0, 0, side, side));
-  return pixmap;
-}
-
 }  // namespace
-
-QIcon ApplicationIcon() {
-  InitPeskolinResources();
-  QSvgRenderer renderer(QStringLiteral(":/icons/peskolin.svg"));
-  QIcon icon;
-  for (const int side : {16, 24, 32, 48, 64, 128, 256}) icon.addPixmap(RenderSvg(renderer, side));
-  return icon;
-}
 
 TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
     : QScrollArea(parent), state_(state), shell_(shell) {
-  InitPeskolinResources();
   static const bool accessible_factory_installed = (QAccessible::installFactory(&Form1Accessible), true);
   (void)accessible_factory_installed;
   setObjectName(ToQString(kForm1Name));

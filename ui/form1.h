@@ -29,10 +29,6 @@ namespace ui {
 
 class ResultDisplay;
 
-// The window icon, a pocket calculator, rendered at 16, 24, 32, 48, 64, 128
-// and 256 pixels.
-QIcon ApplicationIcon();
-
 class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   Q_OBJECT
 

@@ -2,14 +2,13 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSvgRenderer>
 
-#include <cmath>
+#include "ui/artwork.h"
 
 namespace ui {
 
-PictureButton::PictureButton(const QString& svg_resource, QWidget* parent)
-    : QAbstractButton(parent), svg_resource_(svg_resource) {
+PictureButton::PictureButton(const QString& svg_source, QWidget* parent)
+    : QAbstractButton(parent), svg_source_(svg_source) {
   setFocusPolicy(Qt::NoFocus);
   setCursor(Qt::ArrowCursor);
 }
@@ -18,16 +17,7 @@ QSize PictureButton::sizeHint() const { return {kPictureSize + 1, kPictureSize +
 
 const QPixmap& PictureButton::Picture(qreal device_pixel_ratio) {
   if (picture_.isNull() || picture_.devicePixelRatio() != device_pixel_ratio) {
-    const int side = static_cast<int>(std::lround(kPictureSize * device_pixel_ratio));
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(svg_resource_);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, side, side));
-    painter.end();
-    pixmap.setDevicePixelRatio(device_pixel_ratio);
-    picture_ = pixmap;
+    picture_ = PictureAt(svg_source_, kPictureSize, device_pixel_ratio);
   }
   return picture_;
 }

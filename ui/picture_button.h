@@ -1,9 +1,9 @@
 // A picture that can be clicked, like Image1 and Image2 of the window.
 //
-// The picture is an SVG drawn at 32 x 32 in the top-left corner of the
-// control (neither stretched nor centred), rendered for the screen's device
-// pixel ratio so it stays crisp on HiDPI screens; its transparent parts show
-// the window colour. It counts as clicked when the left button is pressed and
+// The picture, named by its SVG source, is drawn at 32 x 32 in the top-left
+// corner of the control (neither stretched nor centred), in the rendering for
+// the screen's device pixel ratio (ui/artwork.h) so it stays crisp on HiDPI
+// screens; its transparent parts show the window colour. It counts as clicked when the left button is pressed and
 // released inside it (QAbstractButton's rule); a double-click counts once; it
 // never takes the keyboard focus.
 #pragma once
@@ -20,7 +20,7 @@ class PictureButton : public QAbstractButton {
  public:
   static constexpr int kPictureSize = 32;
 
-  PictureButton(const QString& svg_resource, QWidget* parent);
+  PictureButton(const QString& svg_source, QWidget* parent);
   QSize sizeHint() const override;
 
  protected:
@@ -32,7 +32,7 @@ class PictureButton : public QAbstractButton {
  private:
   const QPixmap& Picture(qreal device_pixel_ratio);
 
-  QString svg_resource_;
+  QString svg_source_;
   QPixmap picture_;
 };
 

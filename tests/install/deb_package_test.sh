@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree into a scratch directory and
 # checks what apt will see: the control fields, dependencies resolved for the
-# Qt libraries the executable links (QtSvg among them), Qt's Russian texts
-# recommended, and contents that are exactly the installed tree under /usr,
+# Qt libraries the executable links (and none on QtSvg: the artwork is
+# rendered at build time), Qt's Russian texts recommended, and contents that are exactly the installed tree under /usr,
 # with a stripped executable.
 #
 #   deb_package_test.sh <build dir> <scratch dir> <expected file list>
@@ -30,9 +30,11 @@ echo "built $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=" $(sed -E 's/ *\([^)]*\)//g; s/,/ /g' <<<"$depends") "
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
   [[ "$names" == *" $lib "* ]] || fail "Depends lacks $lib"
 done
+[[ "$names" != *" libqt6svg6 "* ]] ||
+  fail "Depends has libqt6svg6, but the program shows pre-rendered pixels and needs no QtSvg"
 
 [[ "$(dpkg-deb -f "$deb" Recommends)" == *qt6-translations-l10n* ]] ||
   fail "Recommends lacks qt6-translations-l10n, Qt's Russian texts"

@@ -75,20 +75,33 @@ std::optional<long> CardinalProperty(Window window, const char* name) {
   return value;
 }
 
-// The viewable top-level windows for which keep() holds.
+// The viewable top-level windows for which keep() holds: the window
+// manager's client list when one runs (it puts each client into a frame of
+// its own), the root window's children otherwise.
 template <typename Keep>
 std::vector<Window> MappedTopLevels(Keep keep) {
-  std::vector<Window> found;
-  Window root_return = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count)) return found;
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    if (keep(children[i])) found.push_back(children[i]);
+  std::vector<Window> candidates;
+  int format = 0;
+  unsigned long items = 0;
+  const auto clients = Property(DefaultRootWindow(display), Intern("_NET_CLIENT_LIST"), nullptr, &format, &items);
+  if (format == 32 && items > 0) {
+    const auto* ids = reinterpret_cast<const long*>(clients.data());
+    candidates.assign(ids, ids + items);
+  } else {
+    Window root_return = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root_return, &parent, &children, &count) && children) {
+      candidates.assign(children, children + count);
+      XFree(children);
+    }
   }
-  if (children) XFree(children);
+  std::vector<Window> found;
+  for (const Window window : candidates) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) continue;
+    if (keep(window)) found.push_back(window);
+  }
   return found;
 }
 
