@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two everyday commands: `make run` and `make test`. Both install missing
 # Debian packages first (see tools/install-deps.sh), then configure and build.
 PRESET ?= dev
@@ -42,11 +43,15 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@fuzz/run.sh $(FUZZ_SECONDS)
 
-# The Debian package, from the release build: build/release/peskolin_*.deb,
-# to install with `sudo apt install ./build/release/peskolin_*.deb`.
+# The Debian package: build/package/peskolin_*.deb, to install with
+# `sudo apt install ./build/package/peskolin_*.deb`. Preset package builds
+# only what the package holds, with Debian's build flags; the files, and
+# the resources rcc embeds, carry the last commit's time, so the same commit
+# gives the same bytes.
+package: export SOURCE_DATE_EPOCH := $(shell packaging/source-date-epoch.sh .)
 package:
-	@$(MAKE) --no-print-directory build PRESET=release
-	cpack --config build/release/CPackConfig.cmake -B build/release
+	@$(MAKE) --no-print-directory build PRESET=package
+	@cmake --build build/package --target deb
 
 clean:
 	rm -rf build

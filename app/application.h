@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: Qt's QApplication with the two duties of our
 // shell that belong where Qt dispatches events.
 //

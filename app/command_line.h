@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: our two options, Qt's standard ones, and the window
 // system the program runs on when the user has not chosen one.
 //

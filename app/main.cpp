@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ПЕСКОЛИН: start-up, the event loop, shutdown.
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two message windows of the application: the information message (the
 // calculator's refusals and the about message) and the error box (an
 // exception that escaped a handler).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application shell's side of the window's Shell interface, and the one
 // routine that turns an escaped exception into the error box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for the calculator's start-up: a bare Qt Widgets window with
 // as many controls as the calculator's (three line edits and thirty push
 // buttons, placed by hand) and nothing else: no icon, no pictures, no own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calculate end to end through a fixture window: conversion of both operand
 // texts, the operation, the store and the formatting, for each operation.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two sides of every operation's text: operand text to number (typical
 // field texts, and long pasted ones) and result to text.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // a^b: IntegerPower beside the plain x87 loop it must reproduce.
 //
 // PowerPlain/<case> times the plain loop over a sub-count of 2^24 steps (the
@@ -7,8 +8,16 @@
 // time measured in the same run. Before any timing each case checks that the
 // two agree bit for bit on the sub-count, and, where a closed form is known,
 // that the fast result on the whole count equals it.
+//
+// No exact stepper that takes one product a step can beat a bare chain of
+// dependent double multiplications, r = r * a, with no check at all. For the
+// long counts without a closed form (those where IntegerPower takes every
+// step among them) PowerFast also times that chain over the same count just
+// before and just after the fast run and reports vs_bare_chain, the fast time
+// over the faster chain's. PowerBareChain times the chain alone, 2^31 steps.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -50,6 +59,9 @@ const Case kCases[] = {
     {"1,0000000000000002^-2147483647", u"1,0000000000000002", -kMax, 1 - kMax * 0x1p-52},
     {"-1,0000000000000002^-2147483647", u"-1,0000000000000002", -kMax, -(1 - kMax * 0x1p-52)},
     // Within about 2^-22 of 1 no run lasts: every step is taken.
+    {"0,99999976158142^2147483647", u"0,99999976158142", kMax, kUnknown},
+    {"-0,99999976158142^2147483647", u"-0,99999976158142", kMax, kUnknown},
+    {"0,99999976158142^-2147483647", u"0,99999976158142", -kMax, kUnknown},
     {"0,99999976^2147483647", u"0,99999976", kMax, kUnknown},
     {"1,00000024^2147483647", u"1,00000024", kMax, kUnknown},
     {"-0,99999976^2147483647", u"-0,99999976", kMax, kUnknown},
@@ -60,6 +72,12 @@ const Case kCases[] = {
     // An everyday power.
     {"1,0001^1000", u"1,0001", 1000, kUnknown},
 };
+
+// A long count whose result only the stepping gives: timed once, and beside
+// the bare chain.
+bool LongWithoutClosedForm(const Case& c) {
+  return std::isnan(c.closed_form) && std::abs(static_cast<double>(c.count)) > 1e8;
+}
 
 double OperandA(const Case& c) {
   calc::SetDecimalSeparator(u',');
@@ -83,6 +101,20 @@ std::string Outcome(double (*power)(double, std::int32_t), double a, std::int32_
 }
 
 double Fast(double a, std::int32_t count) { return calc::IntegerPower(a, count); }
+
+// The bare chain: one dependent multiplication a step, nothing else.
+__attribute__((noinline)) double BareChain(double a, std::uint64_t steps) {
+  double r = 1.0;
+  for (std::uint64_t i = 0; i < steps; ++i) r = r * a;
+  return r;
+}
+
+double TimeBareChainOnce(double a, std::uint64_t steps) {
+  const auto start = std::chrono::steady_clock::now();
+  benchmark::DoNotOptimize(BareChain(a, steps));
+  const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+  return elapsed.count();
+}
 
 // The plain loop's time per step, by case, from PowerPlain when it ran.
 std::map<const Case*, double>& PlainNsPerStep() {
@@ -149,6 +181,9 @@ void PowerFast(benchmark::State& state, const Case* c) {
     const std::int32_t sub = SubCount(*c);
     plain_per_step = TimePlainOnce(a, sub) / std::abs(static_cast<double>(sub));
   }
+  const bool beside_chain = LongWithoutClosedForm(*c);
+  const auto chain_steps = static_cast<std::uint64_t>(std::abs(static_cast<double>(c->count)));
+  const double bare_before_ns = beside_chain ? TimeBareChainOnce(a, chain_steps) : 0;
   double total_ns = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -166,18 +201,32 @@ void PowerFast(benchmark::State& state, const Case* c) {
   state.counters["ns_per_step"] = per_call / steps;
   state.counters["plain_ns_per_step"] = plain_per_step;
   state.counters["speedup"] = plain_per_step * steps / per_call;
+  if (beside_chain) {
+    // The faster of two chains, one on each side of the fast run, so that a
+    // neighbour's burst on the machine does not flatter the ratio.
+    const double chain_ns = std::min(bare_before_ns, TimeBareChainOnce(a, chain_steps));
+    state.counters["vs_bare_chain"] = per_call / chain_ns;
+  }
+}
+
+void PowerBareChain(benchmark::State& state) {
+  const std::uint64_t steps = std::uint64_t{1} << 31;
+  double total_ns = 0;
+  for (auto _ : state) total_ns += TimeBareChainOnce(0.99999976158142, steps);
+  state.counters["ns_per_step"] = total_ns / static_cast<double>(state.iterations()) / static_cast<double>(steps);
 }
 
 // Plain before fast, case by case, so that each fast figure is compared with
 // a plain figure taken moments earlier.
 const bool kRegistered = [] {
+  benchmark::RegisterBenchmark("PowerBareChain/2^31", PowerBareChain)->Unit(benchmark::kMillisecond)->Iterations(1);
   for (const Case& c : kCases) {
     benchmark::RegisterBenchmark((std::string("PowerPlain/") + c.label).c_str(), PowerPlain, &c)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);
     auto* fast = benchmark::RegisterBenchmark((std::string("PowerFast/") + c.label).c_str(), PowerFast, &c);
     fast->Unit(benchmark::kMillisecond);
-    if (std::isnan(c.closed_form) && std::abs(static_cast<double>(c.count)) > 1e8) fast->Iterations(1);
+    if (LongWithoutClosedForm(c)) fast->Iterations(1);
   }
   return true;
 }();

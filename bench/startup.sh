@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up of the real program next to a bare Qt window (bench/bare_window.cpp:
 # three line edits and thirty buttons, nothing else), in a private Xvfb with
 # openbox managing the windows and a Russian locale. Each round starts both,

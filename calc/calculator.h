@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator state and Calculate, the one routine behind every operation
 // button.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decimal separator: one character, shared by the operand conversion and
 // the result formatting, and the only place either of them gets it from.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator's failures: one typed set, with every message in the one
 // table of messages.h.
 //

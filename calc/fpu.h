@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The x87 floating-point environment and the operations that must be the
 // processor's own.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/integer_power.h"
 
 #include <algorithm>
@@ -16,17 +17,9 @@ using power::Stepper;
 using power::Steps;
 
 // The progress hook is asked after about this many steps of real work; a run
-// or a run attempt counts as kRunWork steps, however far it jumps.
+// attempt counts as kRunWork steps, however far it jumps.
 constexpr std::uint64_t kProgressInterval = std::uint64_t{1} << 20;
 constexpr std::uint64_t kRunWork = 64;
-// A run shorter than this costs more to find than its steps cost to take, so
-// the stepper then takes kShortRunPause steps before it looks again.
-constexpr std::uint64_t kMinUsefulRun = 256;
-constexpr std::uint64_t kShortRunPause = 4096;
-// A block that keeps fewer steps than this (midpoints crowding) is followed
-// by kExactStreak single fast steps.
-constexpr int kShortBlock = 8;
-constexpr std::uint64_t kExactStreak = 32;
 
 // Counts the work done and asks the hook every kProgressInterval of it, with
 // the share of the total steps that remaining leaves.
@@ -48,61 +41,98 @@ class Progress {
   std::uint64_t work_ = 0;
 };
 
-// The magnitude sequence of count steps (see integer_power_steps.h). It is
-// monotone, so one repeated value is a fixed point and decides the rest.
-double Magnitude(const Stepper& s, double start, std::uint64_t count, Progress& progress, bool fast) {
-  double r = start;
-  std::uint64_t remaining = count;
-  std::uint64_t pause = 0;          // steps to take before the next run attempt
-  std::uint64_t exact_streak = 0;   // steps to take with FmaStep before the next block
-  while (remaining > 0) {
-    if (s.runs && pause == 0) {
-      const power::Run run = power::TryRun(s, r, remaining);
-      if (run.fixed) return r;
-      if (run.steps > 0) {
-        r = run.value;
-        remaining -= run.steps;
-      }
-      progress.Add(kRunWork, remaining);
-      if (run.binade_limited) {
-        pause = 1;  // the next step crosses the binade boundary
-      } else if (run.steps == 0) {
-        pause = std::max<std::uint64_t>(run.pause, 1);
-      } else if (run.steps < kMinUsefulRun) {
-        pause = kShortRunPause;
-      }
-      continue;
+// The magnitude sequence of count steps (see integer_power_steps.h), taken as
+// run attempts and chunks of steps. It is monotone, so one repeated value is
+// a fixed point and decides the rest.
+class MagnitudeWalk {
+ public:
+  MagnitudeWalk(const Stepper& s, double start, std::uint64_t count, Progress& progress, bool fast)
+      : s_(s),
+        fast_(fast),
+        chains_(fast && s.chains),
+        attempt_runs_(s.runs && s.longest_run >= kMinUsefulRun),
+        progress_(progress),
+        r_(start),
+        remaining_(count) {}
+
+  double Walk() {
+    while (remaining_ > 0) {
+      const bool settled = attempt_runs_ && steps_to_run_attempt_ == 0 ? AttemptRun() : TakeChunk();
+      if (settled) break;
     }
-    std::uint64_t chunk = std::min<std::uint64_t>(remaining, power::kBlockSteps);
-    if (pause > 0) chunk = std::min(chunk, pause);
-    const int steps = static_cast<int>(chunk);
-    int taken = -1;
-    double previous = r;
-    if (fast && s.blocks && exact_streak == 0) {
-      taken = power::FmaBlock(s, r, steps, previous);
-      // Midpoints close together (as where a run's step changes): a block
-      // would compute its whole chain for a step or two, so step exactly
-      // for a while.
-      if (taken >= 0 && taken < steps && taken < kShortBlock) exact_streak = kExactStreak;
-      if (taken == 0) taken = -1;
+    return r_;
+  }
+
+ private:
+  // A run shorter than this costs more to find than its steps cost to take, so
+  // kShortRunPause steps come before the next attempt (and none is tried
+  // where no run can be this long).
+  static constexpr std::uint64_t kMinUsefulRun = 256;
+  static constexpr std::uint64_t kShortRunPause = 4096;
+  // The most steps a chunk takes, so that a fixed point met inside a chain
+  // is seen soon and the hook is asked on time.
+  static constexpr std::uint64_t kChunkSteps = 4096;
+  // A chain that keeps fewer steps than this (midpoints crowding, as where a
+  // run's step changes, or r outside the chain's range) would compute ahead
+  // for a step or two at a time: kExactStreak single steps follow it.
+  static constexpr std::uint64_t kShortChain = 8;
+  static constexpr std::uint64_t kExactStreak = 32;
+
+  // One run attempt (TryRun proves it): jumps the run when one holds and
+  // says how many steps to take before the next attempt. True at a fixed
+  // point.
+  bool AttemptRun() {
+    const power::Run run = power::TryRun(s_, r_, remaining_);
+    if (run.fixed) return true;
+    if (run.steps > 0) {
+      r_ = run.value;
+      remaining_ -= run.steps;
     }
-    if (taken < 0) {
-      taken = exact_streak > 0 ? static_cast<int>(std::min<std::uint64_t>(chunk, exact_streak)) : steps;
-      for (int i = 0; i < taken; ++i) {
-        previous = r;
-        r = fast ? power::FmaStep(s, r) : power::X87Step(s, r);
-      }
-      exact_streak -= std::min<std::uint64_t>(exact_streak, static_cast<std::uint64_t>(taken));
+    progress_.Add(kRunWork, remaining_);
+    if (run.binade_limited) {
+      steps_to_run_attempt_ = 1;  // the next step crosses the binade boundary
+    } else if (run.steps == 0) {
+      steps_to_run_attempt_ = std::max<std::uint64_t>(run.pause, 1);
+    } else if (run.steps < kMinUsefulRun) {
+      steps_to_run_attempt_ = kShortRunPause;
     }
-    chunk = static_cast<std::uint64_t>(taken);
-    remaining -= chunk;
-    pause -= std::min(pause, chunk);
-    progress.Add(chunk, remaining);
+    return false;
+  }
+
+  // One chunk of steps, each exact against the x87 step: the speculative
+  // chain takes what it proves (FmaChain), and single steps take the rest of
+  // the chunk without the chain, else the step the chain stopped at, or
+  // after a short chain kExactStreak steps. True at a fixed point.
+  bool TakeChunk() {
+    std::uint64_t limit = std::min(remaining_, kChunkSteps);
+    if (attempt_runs_) limit = std::min(limit, steps_to_run_attempt_);
+    double previous = r_;
+    std::uint64_t taken = chains_ ? power::FmaChain(s_, r_, limit, previous) : 0;
+    const std::uint64_t singles = !chains_ ? limit : taken < kShortChain ? kExactStreak : 1;
+    for (const std::uint64_t end = std::min(limit, taken + singles); taken < end; ++taken) {
+      previous = r_;
+      r_ = fast_ ? power::FmaStep(s_, r_) : power::X87Step(s_, r_);
+    }
+    remaining_ -= taken;
+    steps_to_run_attempt_ -= std::min(steps_to_run_attempt_, taken);
+    progress_.Add(taken, remaining_);
     // Compared as bits: an SSE comparison would take distinct subnormals
     // for equal under denormals-are-zero.
-    if (std::bit_cast<std::uint64_t>(r) == std::bit_cast<std::uint64_t>(previous)) return r;
+    return std::bit_cast<std::uint64_t>(r_) == std::bit_cast<std::uint64_t>(previous);
   }
-  return r;
+
+  const Stepper& s_;
+  const bool fast_;          // FmaStep (and chains) rather than X87Step
+  const bool chains_;
+  const bool attempt_runs_;  // where no run can pay, none is looked for
+  Progress& progress_;
+  double r_;
+  std::uint64_t remaining_;
+  std::uint64_t steps_to_run_attempt_ = 0;
+};
+
+double Magnitude(const Stepper& s, double start, std::uint64_t count, Progress& progress, bool fast) {
+  return MagnitudeWalk(s, start, count, progress, fast).Walk();
 }
 
 // A non-finite A (never produced by the operand conversion) is stepped on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // a^b for an integer count, exactly as the plain loop
 //   r = 1;  repeat count times:  r = round53(round64(a * r))
 // (and, for a negative count, r = round53(round64(r / a)), |count| times),
@@ -15,13 +16,15 @@
 //   2                      1024         EOverflow (at the 1024th step)
 //   0,5                    -2147483648  EOverflow (at the 1024th step)
 //
-// IntegerPower gives the bit-identical value and fault in far fewer steps:
+// IntegerPower gives the bit-identical value and fault in far less time:
 // the magnitudes follow the |a| sequence and the sign the parity of the
 // count; a repeated value (a fixed point, 0 and 1 included) decides the rest
 // at once; runs in which every step moves the value by the same number of
 // units in the last place are jumped whole; the remaining steps go through
-// SSE with FMA where that is provably exact (the x87 near the subnormal
-// range, in the top binade, and on processors without FMA).
+// SSE where that is provably exact, as a chain of one multiply (or add) a
+// step whose checks run beside it, and single FMA steps where the chain
+// stops (the x87 near the subnormal range, in the top binade, and on
+// processors without FMA).
 // How each shortcut is exact: calc/integer_power_steps.h and .cpp.
 //
 // Both expect the x87 environment of ResetFloatingPointEnvironment (64-bit

@@ -1,10 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/integer_power_steps.h"
 
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "calc/fpu.h"
 
@@ -79,6 +83,8 @@ Int128 FloorDiv(Int128 n, Int128 m) {
 
 Int128 Abs(Int128 x) { return x < 0 ? -x : x; }
 
+std::uint64_t LongestRun(Int128 k, Int128 beta);
+
 }  // namespace
 
 Stepper::Stepper(double magnitude, Direction dir) : b(magnitude), direction(dir) {
@@ -91,17 +97,23 @@ Stepper::Stepper(double magnitude, Direction dir) : b(magnitude), direction(dir)
       runs = true;
       run_k = direction == Direction::kMultiply ? c : -c;
       run_beta = direction == Direction::kMultiply ? (Int128{1} << 53) : beta;
+      longest_run = LongestRun(run_k, run_beta);
     }
   }
   if (direction == Direction::kMultiply) {
-    // Farther from 1 the values leave the block's range within a few steps.
-    blocks = b >= 0x1p-14 && b <= 0x1p14;
+    // Farther from 1 the values leave the chain's range within a few steps.
+    chains = b >= 0x1p-14 && b <= 0x1p14;
   } else {
-    // x + x*z misses the correctly rounded x / b by less than a unit while
-    // |z| <= 2^-10 (z carries a relative error of 2^-53), and rarely enough
-    // for blocks to pay.
-    blocks = b >= 1 - 0x1p-10 && b <= 1 + 0x1p-10;
-    if (blocks) div_z = (1.0 - b) / b;  // 1 - b is exact here
+    // The quotient guesses stay within a unit while |z| <= 2^-10 (see
+    // FmaChain), and miss the nearest quotient rarely enough to pay.
+    chains = b >= 1 - 0x1p-10 && b <= 1 + 0x1p-10;
+    if (chains) {
+      div_z = (1.0 - b) / b;  // 1 - b is exact here
+      const double zw = __builtin_fma(div_z, div_z, div_z);  // z * (1 + z)
+      div_zw2 = __builtin_fma(zw, div_z, zw);
+      div_band = b * kMidpointBand;
+      if (__builtin_fma(b, kMidpointBand, -div_band) < 0) div_band = std::nextafter(div_band, 0.0);
+    }
   }
   div_b53 = b * 0x1p-53;
   div_b64 = b * 0x1p-64;
@@ -114,7 +126,9 @@ double X87Step(const Stepper& s, double r) {
 
 bool FastStepsAvailable() {
   static const bool fma = [] {
-    __builtin_cpu_init();  // in case this runs before the constructors that would
+    // The feature bits are filled in by a constructor that may not have run
+    // yet when this is first called from another static initialiser.
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma");
   }();
   std::uint32_t csr;
@@ -154,77 +168,219 @@ __attribute__((target("fma"))) double FmaStep(const Stepper& s, double r) {
   return Unscaled(FromBits(t), shift);
 }
 
-// The block speculates that no step needs the midpoint correction: the chain
-// from one value to the next is then a single multiply (or, for division,
-// one fused multiply-add x + x*z that reproduces x / b except within a tiny
-// fraction of a unit of a rounding boundary). The checks run afterwards,
-// four steps at a time, so that they do not compete with the chain for the
-// multipliers: each step gets the fast step's midpoint test (for division it
-// also catches a guess that is not the correctly rounded quotient, since
-// then |rho| > b*u/2) and the range test, and the steps before the first
-// failure are kept.
-__attribute__((target("avx,fma"))) int FmaBlock(const Stepper& s, double& r, int count, double& previous) {
+// The chain speculates that no step needs the midpoint correction, so that
+// from one value to the next it is a single SSE operation: the product b * x
+// (the fast step's p itself), or for division the guess below (one add). The
+// chain is latency-bound, one operation a step waiting for the one before, so
+// the loop puts the checks of one group of four steps next to the chain of
+// the following group: out of order, the checks run on the other units in the
+// chain's shadow, and the chain never waits for them. Each step gets the fast
+// step's midpoint test and the range test; the first step that fails ends the
+// chain (the steps after it, computed ahead, are dropped) and goes to FmaStep.
+//
+// The range test looks at one end only: every chain is monotone (with b < 1
+// each product is at most its x, with b > 1 at least; each division guess
+// adds a t of z's sign) and starts inside, so a value is inside when it has
+// not crossed the end the chain moves towards.
+//
+// The division guess. With z = 1/b - 1, the step from x is x + x*z; the
+// chain reads x*z off the value two steps before, t = round(x_2 * zw2) with
+// zw2 = round(z * (1 + z)^2), so that each step waits for one add: the
+// multiply has a step in hand. x = x_2 * (1 + z)^2 + eta_1 + eta_2 * (1 + z),
+// where eta_1 and eta_2 are the roundings of the last two steps (each at most
+// 1/2 + 2^-12 units of its value, the x87 rounding twice), so
+// t - x*z = x*z*eps - z*(eta_1 + eta_2*(1 + z))*(1 + eps) with |eps| < 2^-50
+// (four roundings): the guess G = x + t misses the exact quotient P by less
+// than 10|z| units of x. The first two steps of a chain, with no values
+// before them, guess G = fma(x, z, x), within |z|/2 units. With |z| <= 2^-10
+// that is below 2^-6 units of x and 2^-5 of p (p may be one binade lower), so
+// the rounded guess p is less than one unit from P, and the check needs no
+// more of it. For such a p, rho = fma(-p, b, x) = x - p*b = b * (P - p) is
+// exact: it is a multiple of ulp(p) * ulp(b) with fewer than 2^53 of them. The
+// chain's band, b * (2^-53 - 2^-64) rounded down, times p's power of two is at
+// most FmaStep's v - v*2^-11 (v = b * ulp(p)/2), so the chain sends to FmaStep
+// at least the steps FmaStep would correct, and every p that is not the double
+// nearest P: such a p has |P - p| > ulp(p)/2, so |rho| > v. But one: a power
+// of two p = 2^k with P below it, whose lower neighbour is only ulp(p)/2 away.
+// That p never comes up. x and 2^k * b lie on one grid, the unit g of x's
+// binade (b's significand fits it), so P = x / b = 2^k + j * g / b for an
+// integer j, and below 2^k P is at least g / b below it. With b > 1 the chain
+// falls, so 2^k = p <= x < 2^k * b puts x in p's binade and g = ulp(p); with
+// b < 1, x < P < 2^k and g = ulp(p)/2 (or x is lower still). Either way P lies
+// below 2^k - ulp(p)/2, more than ulp(p)/4 from the midpoint 2^k - ulp(p)/4,
+// and a guess within 2^-5 units of P does not round to 2^k.
+namespace {
+
+// What a chain from one binade checks each value against: the fast step's
+// range for r's binade (see FmaStep), at the end the chain moves towards,
+// and the midpoint band.
+struct ChainBounds {
+  __m256d flip;           // -0 for a falling chain: the range test sees -p
+  __m256d limit;          // p (or -p) above this is outside
+  __m256d exponent_mask;
+  __m256d abs_mask;
+  __m256d b;
+  __m256d band;           // |e| (or |rho|) at least unit * band: FmaStep's to take
+  __m256d odd;            // bit 0
+};
+
+// Per lane, bit 0 set for the steps from[i] -> p[i] that the chain may not
+// keep (the other bits are whatever is cheapest).
+template <Direction kDirection>
+__attribute__((target("avx,fma"), always_inline)) inline __m256d Unproven(const ChainBounds& c, __m256d from,
+                                                                           __m256d p) {
+  const __m256d unit = _mm256_and_pd(p, c.exponent_mask);
+  __m256d exact_needed;
+  if constexpr (kDirection == Direction::kMultiply) {
+    // Near a midpoint and p odd: the fast step's correction.
+    const __m256d e = _mm256_fmsub_pd(c.b, from, p);
+    const __m256d near = _mm256_cmp_pd(_mm256_and_pd(e, c.abs_mask), _mm256_mul_pd(unit, c.band), _CMP_GE_OQ);
+    exact_needed = _mm256_and_pd(near, p);
+  } else {
+    // Near a midpoint, or not the nearest quotient.
+    const __m256d rho = _mm256_fnmadd_pd(p, c.b, from);
+    const __m256d near = _mm256_cmp_pd(_mm256_and_pd(rho, c.abs_mask), _mm256_mul_pd(unit, c.band), _CMP_GE_OQ);
+    exact_needed = near;
+  }
+  const __m256d outside = _mm256_cmp_pd(_mm256_xor_pd(p, c.flip), c.limit, _CMP_NLE_UQ);
+  return _mm256_or_pd(exact_needed, outside);
+}
+
+__attribute__((target("avx"), always_inline)) inline bool AllProven(const ChainBounds& c, __m256d unproven) {
+  return _mm256_testz_si256(_mm256_castpd_si256(unproven), _mm256_castpd_si256(c.odd)) != 0;
+}
+
+// The first lane that Unproven flags, 4 for none.
+__attribute__((target("avx"))) int FirstUnproven(__m256d unproven) {
+  alignas(32) std::uint64_t lanes[4];
+  _mm256_store_pd(reinterpret_cast<double*>(lanes), unproven);
+  int lane = 0;
+  while (lane < 4 && (lanes[lane] & 1) == 0) ++lane;
+  return lane;
+}
+
+// Four values of the chain: from the last two of the group before, or for
+// the first group from the start alone.
+struct Four {
+  double v1, v2, v3, v4;
+};
+
+// The next value after x; two_before is the value two steps before x.
+template <Direction kDirection>
+__attribute__((target("avx,fma"), always_inline)) inline double ChainNext(const Stepper& s, double two_before,
+                                                                          double x) {
+  if constexpr (kDirection == Direction::kMultiply) {
+    return s.b * x;
+  } else {
+    return x + two_before * s.div_zw2;
+  }
+}
+
+// The four values after x, from x and the two values before it.
+template <Direction kDirection>
+__attribute__((target("avx,fma"), always_inline)) inline Four ChainFour(const Stepper& s, double two_before,
+                                                                        double before, double x) {
+  Four f;
+  f.v1 = ChainNext<kDirection>(s, two_before, x);
+  f.v2 = ChainNext<kDirection>(s, before, f.v1);
+  f.v3 = ChainNext<kDirection>(s, x, f.v2);
+  f.v4 = ChainNext<kDirection>(s, f.v1, f.v3);
+  return f;
+}
+
+// The four values after the start, with no values before it.
+template <Direction kDirection>
+__attribute__((target("avx,fma"), always_inline)) inline Four FirstFour(const Stepper& s, double x) {
+  if constexpr (kDirection == Direction::kMultiply) {
+    return ChainFour<kDirection>(s, 0, 0, x);
+  } else {
+    Four f;
+    f.v1 = __builtin_fma(x, s.div_z, x);
+    f.v2 = __builtin_fma(f.v1, s.div_z, f.v1);
+    f.v3 = ChainNext<kDirection>(s, x, f.v2);
+    f.v4 = ChainNext<kDirection>(s, f.v1, f.v3);
+    return f;
+  }
+}
+
+template <Direction kDirection>
+__attribute__((target("avx,fma"), always_inline)) inline __m256d UnprovenFour(const ChainBounds& c, double from,
+                                                                              const Four& f) {
+  return Unproven<kDirection>(c, _mm256_setr_pd(from, f.v1, f.v2, f.v3), _mm256_setr_pd(f.v1, f.v2, f.v3, f.v4));
+}
+
+// One half turn of the chain's loop: proves group, whose first step starts
+// from before.v4, and unless that ends the chain (a step unproven, or the
+// count reached), counts its steps and replaces before with the group after
+// group. False when the chain ends at group, with its lanes in unproven.
+template <Direction kDirection>
+__attribute__((target("avx,fma"), always_inline)) inline bool ProveThenExtend(const Stepper& s,
+                                                                              const ChainBounds& c,
+                                                                              std::uint64_t count, Four& before,
+                                                                              const Four& group,
+                                                                              std::uint64_t& proven,
+                                                                              __m256d& unproven) {
+  unproven = UnprovenFour<kDirection>(c, before.v4, group);
+  if (!AllProven(c, unproven) || count - proven <= 4) return false;
+  proven += 4;
+  before = ChainFour<kDirection>(s, group.v2, group.v3, group.v4);
+  return true;
+}
+
+template <Direction kDirection>
+__attribute__((target("avx,fma"))) std::uint64_t Chain(const Stepper& s, double& r, std::uint64_t count,
+                                                       double& previous) {
   const std::uint64_t r_bits = Bits(r);
   const int r_field = ExponentField(r_bits);
-  if (!InRange(r_field) || count <= 0 || count > kBlockSteps) return -1;
+  if (!InRange(r_field) || count == 0) return 0;
   const int shift = r_field - kExponentBias;
   // Scaled values with these exponent fields are checked by the fast step's
   // reasoning both scaled and unscaled.
   const int lowest = std::max(kLowestScaledField, kLowestField - shift);
   const int highest = std::min(kHighestScaledField, kHighestField - shift);
-  const __m256d floor = _mm256_set1_pd(FromBits(static_cast<std::uint64_t>(lowest) << 52));
-  const __m256d ceiling = _mm256_set1_pd(FromBits(static_cast<std::uint64_t>(highest + 1) << 52));
-  const __m256d exponent_mask = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(kExponentMask)));
-  const __m256d abs_mask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
-  const __m256i one_bit = _mm256_set1_epi64x(1);
-  const __m256d b = _mm256_set1_pd(s.b);
+  const double floor = FromBits(static_cast<std::uint64_t>(lowest) << 52);
+  const double below_ceiling = FromBits((static_cast<std::uint64_t>(highest + 1) << 52) - 1);
+  const bool falling = kDirection == Direction::kMultiply ? s.b < 1 : s.b > 1;
+  ChainBounds bounds;
+  bounds.flip = _mm256_set1_pd(falling ? -0.0 : 0.0);
+  bounds.limit = _mm256_set1_pd(falling ? -floor : below_ceiling);
+  bounds.exponent_mask = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(kExponentMask)));
+  bounds.abs_mask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+  bounds.b = _mm256_set1_pd(s.b);
+  bounds.band = _mm256_set1_pd(kDirection == Direction::kMultiply ? kMidpointBand : s.div_band);
+  bounds.odd = _mm256_castsi256_pd(_mm256_set1_epi64x(1));
 
-  // The chain, rounded up to whole groups of four (the extra values are
-  // checked but never kept).
-  const int padded = (count + 3) & ~3;
-  alignas(32) double values[kBlockSteps + 4];
-  double x = ScaledToOne(r_bits);
-  values[0] = x;
-  if (s.direction == Direction::kMultiply) {
-    for (int i = 1; i <= padded; ++i) values[i] = x = s.b * x;
-  } else {
-    for (int i = 1; i <= padded; ++i) values[i] = x = __builtin_fma(x, s.div_z, x);
-  }
-
-  int good = padded;
-  for (int i = 0; i < padded; i += 4) {
-    const __m256d from = _mm256_loadu_pd(values + i);
-    const __m256d p = _mm256_loadu_pd(values + i + 1);
-    const __m256d unit = _mm256_and_pd(p, exponent_mask);
-    // Per lane: all ones when the step needs the exact step (for multiply
-    // only its bit 0 counts: near a midpoint and p odd).
-    __m256d needs_exact;
-    if (s.direction == Direction::kMultiply) {
-      const __m256d e = _mm256_fmsub_pd(b, from, p);
-      const __m256d band = _mm256_mul_pd(unit, _mm256_set1_pd(kMidpointBand));
-      needs_exact = _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(e, abs_mask), band, _CMP_GE_OQ), p);
-    } else {
-      const __m256d rho = _mm256_fnmadd_pd(p, b, from);
-      const __m256d gap = _mm256_sub_pd(_mm256_mul_pd(unit, _mm256_set1_pd(s.div_b53)), _mm256_and_pd(rho, abs_mask));
-      needs_exact = _mm256_cmp_pd(gap, _mm256_mul_pd(unit, _mm256_set1_pd(s.div_b64)), _CMP_LE_OQ);
+  // Two groups of four steps in turn, so that the loop needs no copies on
+  // the chain: a is checked beside b's chain, then b beside a's. The value
+  // before a's first step is b.v4 (the start, at first).
+  const double start = ScaledToOne(r_bits);
+  Four b{0, 0, 0, start};
+  Four a = FirstFour<kDirection>(s, start);
+  std::uint64_t proven = 0;  // steps before the group that failed or ended
+  __m256d unproven;
+  for (;;) {
+    if (!ProveThenExtend<kDirection>(s, bounds, count, b, a, proven, unproven)) break;
+    if (!ProveThenExtend<kDirection>(s, bounds, count, a, b, proven, unproven)) {
+      std::swap(a, b);  // b ended, after a
+      break;
     }
-    const __m256d inside = _mm256_and_pd(_mm256_cmp_pd(p, floor, _CMP_GE_OQ), _mm256_cmp_pd(p, ceiling, _CMP_LT_OQ));
-    const int outside = ~_mm256_movemask_pd(inside) & 0xF;
-    if (outside == 0 && _mm256_testz_si256(_mm256_castpd_si256(needs_exact), one_bit) != 0) continue;
-    // Rare: find the first lane that fails.
-    alignas(32) std::uint64_t lanes[4];
-    _mm256_store_pd(reinterpret_cast<double*>(lanes), needs_exact);
-    int lane = 0;
-    while (lane < 3 && ((outside >> lane) & 1) == 0 && (lanes[lane] & 1) == 0) ++lane;
-    good = i + lane;
-    break;
   }
-  const int kept = std::min(good, count);
-  if (kept > 0) {
-    r = Unscaled(values[kept], shift);
-    previous = Unscaled(values[kept - 1], shift);
-  }
+  // a ended, after b.
+  const std::array<double, 6> ended = {b.v3, b.v4, a.v1, a.v2, a.v3, a.v4};
+  const int in_group = FirstUnproven(unproven);
+  const std::uint64_t kept = std::min(proven + static_cast<std::uint64_t>(in_group), count);
+  if (kept == 0) return 0;
+  const auto last = static_cast<std::size_t>(kept - proven);
+  r = Unscaled(ended[last + 1], shift);
+  previous = Unscaled(ended[last], shift);
   return kept;
+}
+
+}  // namespace
+
+std::uint64_t FmaChain(const Stepper& s, double& r, std::uint64_t count, double& previous) {
+  return s.direction == Direction::kMultiply ? Chain<Direction::kMultiply>(s, r, count, previous)
+                                             : Chain<Direction::kDivide>(s, r, count, previous);
 }
 
 // Why a run is exact. In r's binade [2^E, 2^(E+1)) with unit u = 2^(E-52),
@@ -240,6 +396,21 @@ __attribute__((target("avx,fma"))) int FmaBlock(const Stepper& s, double& r, int
 // exact integers, and linear in M. Along a run M grows by d per step and h
 // by D = d*K, so the last step that still satisfies it follows by division,
 // and the binade bound on M + d by another.
+//
+// That division also bounds every run: room < 2w, so a run of j steps has
+// j - 1 < 2w / (2^12 * |d*K|) < beta / |d*K|, and M >= 2^52 makes |d| at
+// least the integer nearest 2^52 * |K| / beta.
+namespace {
+
+std::uint64_t LongestRun(Int128 k, Int128 beta) {
+  const Int128 lowest_d = FloorDiv(2 * (Int128{1} << 52) * Abs(k) + beta, 2 * beta);
+  constexpr auto kUnbounded = std::numeric_limits<std::uint64_t>::max();
+  if (lowest_d == 0) return kUnbounded;
+  return static_cast<std::uint64_t>(std::min<Int128>(beta / (lowest_d * Abs(k)) + 1, kUnbounded));
+}
+
+}  // namespace
+
 Run TryRun(const Stepper& s, double r, std::uint64_t limit) {
   Run run;
   const std::uint64_t r_bits = Bits(r);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces of the a^b stepper, each exact against one plain x87 step, kept
 // apart from the driver so that tests can prove each on its own.
 //
@@ -39,11 +40,17 @@ struct Stepper {
   // 2^53 (multiply) or b * 2^53 (divide); both exact integers for b in [1/2, 2).
   Int128 run_k = 0;
   Int128 run_beta = 0;
+  // No run from any r is longer than this (see TryRun): about 2^54 / K^2
+  // steps, too few to be worth looking for beyond about 2^-30 from 1, a
+  // step or two beyond 2^-26.
+  std::uint64_t longest_run = 0;
 
-  // Speculative SSE blocks (FmaBlock): b close enough to 1 for the block's
-  // range checks and, for division, for the x + x*z quotient guess.
-  bool blocks = false;
-  double div_z = 0;      // round(1/b - 1): x / b guessed as x + x*z
+  // The speculative chain (FmaChain): b close enough to 1 for the chain's
+  // range checks and, for division, for its quotient guesses.
+  bool chains = false;
+  double div_z = 0;      // round(1/b - 1): the first quotients guessed as x + x*z
+  double div_zw2 = 0;    // about z*(1 + z)^2: the later ones as x + x_2*zw2
+  double div_band = 0;   // b * (2^-53 - 2^-64) rounded down: the chain's band
   double div_b53 = 0;    // b * 2^-53, exact
   double div_b64 = 0;    // b * 2^-64, exact
 };
@@ -52,7 +59,7 @@ struct Stepper {
 double X87Step(const Stepper& s, double r);
 
 // True when the processor has FMA and the SSE unit rounds to nearest without
-// flush-to-zero, so FmaStep and FmaBlock may be used.
+// flush-to-zero, so FmaStep and FmaChain may be used.
 bool FastStepsAvailable();
 
 // One step, bit-identical to X87Step (value and fault), through SSE and FMA
@@ -60,14 +67,14 @@ bool FastStepsAvailable();
 // the top binade. Only when FastStepsAvailable().
 double FmaStep(const Stepper& s, double r);
 
-// Up to count (1..kBlockSteps) steps from r at about the speed of one SSE
-// multiply (or fused multiply-add) each, checked afterwards. Returns how many
-// steps were exact, with r and previous (the value one step before r) moved
-// on by that many; 0 when the first step came near a 53-bit midpoint, where
-// FmaStep must take it; -1 when r is outside the range the block handles
-// (near the subnormal range, the top binade), r unchanged either way.
-inline constexpr int kBlockSteps = 64;
-int FmaBlock(const Stepper& s, double& r, int count, double& previous);
+// Up to count steps from r at about the speed of one SSE multiply (or, for
+// division, one add) each: a speculative chain whose steps are proven while
+// the chain runs on. Stops before the first step it cannot prove (one that
+// FmaStep must take: near a 53-bit midpoint, or leaving the chain's range) and
+// returns how many steps it took, with r and previous (the value one step
+// before r) moved on by that many; 0 leaves both unchanged, as when r is
+// outside the range (near the subnormal range, in the top binade).
+std::uint64_t FmaChain(const Stepper& s, double& r, std::uint64_t count, double& previous);
 
 // A run from r: the largest j <= limit for which every one of j steps moves r
 // by the same d units of its binade, proved without stepping. fixed is set

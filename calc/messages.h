@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text the engine shows, in one table.
 //
 // The two refusals are information messages, shown as they are. The fault

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two conversions of an operand field's text.
 //
 // Operand to number accepts, as a whole text:

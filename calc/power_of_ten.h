@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scaling an extended value by a power of ten, with at most three rounded
 // factors, each the 80-bit value NEAREST to its power of ten:
 //   10^(|n| mod 32), then 10^(32 * ((|n| div 32) mod 16)), then

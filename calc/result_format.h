@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text of a result: general format, 18 significant digits, at least four
 // exponent digits, the decimal separator of decimal_separator.h.
 //

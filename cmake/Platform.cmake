@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The engine computes in the x87 80-bit extended format through `long double`
 # and inline x87 assembly; refuse to configure anywhere else, with a clear word.
 if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")

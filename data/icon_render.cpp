@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders an SVG picture into PNGs of the given sides, at build time: the
 // hicolor theme's icons, and every rendering of the window's artwork that
 // the program compiles in (ui/artwork.h), all through ui/svg_render.h so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by every fuzz target: the engine's 80-bit environment, once.
 #include "calc/fpu.h"
 

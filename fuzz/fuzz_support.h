@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the fuzz targets: turning the fuzzer's bytes into a field
 // text and a decimal separator, an independent reading of the operand grammar,
 // and distances between doubles in units in the last place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operand to integer against an independent reading of the integer grammar.
 //
 // For every text the engine's acceptance and value agree with the reader

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operand to number against an independent grammar reader and strtod.
 //
 // For every text:

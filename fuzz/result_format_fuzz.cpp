@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Result formatting of every finite double.
 //
 // The first 8 bytes are the double (little-endian bits; shorter inputs are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang and runs each for a bounded time, starting
 # from the seed corpus in fuzz/corpus/<target> and keeping what it learns in
 # the build directory (the repository's seeds are never rewritten).

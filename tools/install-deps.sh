@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages listed in tools/debian-packages.txt that are not
 # installed yet: with apt-get as root, through sudo otherwise, or, when neither
 # is possible without a password prompt, prints the exact command to run.

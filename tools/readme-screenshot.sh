@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's screenshot (docs/screenshot.png) of the real binary in a
 # private Xvfb: 0,1 + 0,2 computed, the result shown whole. Uses the smoke
 # tests' library and X helper; run after a build:

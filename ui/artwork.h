@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pictures as the window shows them: pixels rendered at build
 // time from the SVGs in resources/ (ui/svg_render.h) and compiled in, so that
 // start-up neither parses SVG nor needs QtSvg.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1, the calculator's one window.
 //
 // It builds itself from the stored layout (form1_layout.h), implements the

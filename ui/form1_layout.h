@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stored layout of Form1: every control, in the order of placement, with
 // its geometry in pixels at 96 dpi (before the font scaling of TForm1), its
 // texts, its tab position, whether it starts hidden and its font.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key filter of the operand fields: which typed characters reach them.
 //
 // Exactly backspace (8), "+", "-" and "0" to "9" get through; every other

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guard around one long operation (a long a^b): while the engine keeps
 // asking to go on, the window stays painted, shows the busy cursor and takes
 // no input, shows how far the operation has got, and Esc or closing the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A picture that can be clicked, like Image1 and Image2 of the window.
 //
 // The picture, named by its SVG source, is drawn at 32 x 32 in the top-left

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the result field shows a result: whole, from its first character.
 //
 // A QLineEdit keeps its caret at the end of a text set from code and scrolls

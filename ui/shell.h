@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window needs from the application shell: the one place where event
 // handlers run, and the information message.
 //

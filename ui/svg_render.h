@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing an SVG picture into pixels: the one place that does it. The build
 // uses it to render every picture the program shows (the window icon, the
 // help and close badges) and the hicolor icons, so that the running program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text the window and the shell show of their own, in one table. The
 // engine's messages are in calc/messages.h; the captions, hints and
 // accessible names of the controls stand in the layout table

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an X11 window manager lets the user do with the calculator window.
 //
 // The title bar shows the caption only, but the window must stay closable

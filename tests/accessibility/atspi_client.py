@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drives ПЕСКОЛИН the way a screen reader does, over the AT-SPI bus.
 
 Finds the application and its window in the desktop tree, checks that every
@@ -14,9 +15,8 @@ wait has a deadline.
 import subprocess
 import sys
 
-from atspi_tree import APPLICATION, Atspi, descendants, fatal, find_application, find_window, pump
-# Other clients (the desktop tests) take these from here with check and action.
-from atspi_tree import children, windows_named  # noqa: F401
+from atspi_tree import (APPLICATION, Atspi, action, check, descendants, failures, fatal,
+                        find_application, find_window, pump)
 
 WINDOW_TITLE = "ПЕСКОЛИН v2.0"
 # The controls of the window as a screen reader meets them: labels, the two
@@ -30,34 +30,12 @@ EXPECTED_ROLES = {
 HIDDEN_AT_START = {"синус", "косинус", "тангенс", "котангенс", "квадратный корень",
                    "квадрат", "степень", "в градусах"}
 
-failures = []
-
-
-def check(what, actual, expected):
-    if actual == expected:
-        print(f"ok: {what} = {expected!r}")
-    else:
-        failures.append(what)
-        print(f"FAIL: {what}: got {actual!r}, expected {expected!r}")
-
-
 def is_russian(text):
     return any("\u0400" <= c <= "\u04ff" for c in text)
 
 
 def states(node):
     return node.get_state_set()
-
-
-def action(node, wanted):
-    """Performs the action named `wanted` (case-insensitive) on node."""
-    names = [node.get_action_name(i) for i in range(node.get_n_actions())]
-    for i, name in enumerate(names):
-        if name.lower() == wanted:
-            if not node.do_action(i):
-                fatal(f"{node.get_name()!r}: the action {name!r} failed")
-            return
-    fatal(f"{node.get_name()!r} has no action {wanted!r} (has {names})")
 
 
 def text_of(node):

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Where a control of ПЕСКОЛИН is on the screen, found by its accessible name.
 
 The smoke tests click with real X events; they find where to click the way a
@@ -24,7 +25,7 @@ hidden meanwhile is reported hidden.
 
 import sys
 
-from atspi_tree import APPLICATION, Atspi, GLib, descendants, find_application, find_window, showing
+from atspi_tree import APPLICATION, Atspi, GLib, descendants, find_application, find_window, named, showing
 
 # What a user clicks; the labels only name the fields beside them.
 CLICKABLE = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TEXT, Atspi.Role.CHECK_BOX}
@@ -50,10 +51,10 @@ def only(found, what):
 
 def control(app, window_title, name):
     window = find_window(app, window_title, WINDOW_SECONDS)
-    named = [n for n in descendants(window) if n.get_role() in CLICKABLE and n.get_name() == name]
-    if named and not any(showing(n) for n in named):
+    found = named(window, CLICKABLE, name)
+    if found and not any(showing(n) for n in found):
         raise LookupError(f"{name!r} is hidden")
-    return extents(only([n for n in named if showing(n)], f"showing control named {name!r}"))
+    return extents(only([n for n in found if showing(n)], f"showing control named {name!r}"))
 
 
 def message_text(app, window_title):

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The calculator as a screen reader sees it: the real binary in a private X
 # server, on a private session bus with its own accessibility bus (Qt's
 # AT-SPI bridge, at-spi2-core's bus launcher and registry), driven by a small

@@ -1,8 +1,11 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The calculator's accessibility tree as an AT-SPI client sees it: waiting
-on the bus, walking the tree, finding the application and its windows.
+on the bus, walking the tree, finding the application, its windows and its
+controls, pressing them through their actions, and reporting checks.
 
-Shared by the AT-SPI test's client (atspi_client.py) and the smoke tests'
-control locator (atspi_locate.py). Every wait has a deadline.
+Shared by the AT-SPI test's client (atspi_client.py), the smoke tests'
+control locator (atspi_locate.py) and the Wayland tests' client
+(wayland_client.py). Every wait has a deadline.
 """
 
 import sys
@@ -73,3 +76,31 @@ def find_window(app, title, seconds):
 
 def showing(node):
     return node.get_state_set().contains(Atspi.StateType.SHOWING)
+
+
+def named(node, roles, name):
+    """The descendants of node with one of `roles` and the accessible name `name`."""
+    return [n for n in descendants(node) if n.get_role() in roles and n.get_name() == name]
+
+
+def action(node, wanted):
+    """Performs the action named `wanted` (case-insensitive) on node."""
+    names = [node.get_action_name(i) for i in range(node.get_n_actions())]
+    for i, name in enumerate(names):
+        if name.lower() == wanted:
+            if not node.do_action(i):
+                fatal(f"{node.get_name()!r}: the action {name!r} failed")
+            return
+    fatal(f"{node.get_name()!r} has no action {wanted!r} (has {names})")
+
+
+# What the clients' checks found wrong, in order; a client exits 1 if any.
+failures = []
+
+
+def check(what, actual, expected):
+    if actual == expected:
+        print(f"ok: {what} = {expected!r}")
+    else:
+        failures.append(what)
+        print(f"FAIL: {what}: got {actual!r}, expected {expected!r}")

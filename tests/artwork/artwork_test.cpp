@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiled-in artwork against its SVG sources: every rendering the
 // window can show is the SVG drawn afresh at that size (so the build's
 // renderings are neither stale nor misread), ratios between the rendered

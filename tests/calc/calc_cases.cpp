@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // calc-cases: runs Calculate through a fixture window on every line of the
 // conformance tables it is given (default: the repository's table) and
 // reports each line whose outcome differs from what the line expects.

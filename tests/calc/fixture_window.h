@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the calculator window: plain fields, and the one behaviour of
 // the real window that Calculate relies on (a change of field B blanks the
 // result field).

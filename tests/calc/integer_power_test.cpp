@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // a^b: every shortcut of IntegerPower against the plain x87 step loop, bit
 // for bit (value or fault). The plain loop is the oracle wherever it runs in
 // reasonable time; the longest counts are checked against closed forms that
@@ -462,42 +463,93 @@ TEST_F(IntegerPowerTest, FastStepMatchesTheX87Step) {
   EXPECT_GT(corrected[1], 100);
 }
 
-// Blocks keep only steps that the x87 takes the same way.
-TEST_F(IntegerPowerTest, BlockStepsMatchTheX87Steps) {
+// A chain keeps only steps that the x87 takes the same way: from anywhere in
+// the range, from right above the subnormals and below the top binade (where
+// chains must stop), for a few steps and for thousands (where midpoints, wrong
+// quotient guesses and binade crossings come up inside the chain).
+TEST_F(IntegerPowerTest, ChainStepsMatchTheX87Steps) {
   if (!power::FastStepsAvailable()) GTEST_SKIP() << "no FMA";
   Operands random(kSeed + 4);
   std::uint64_t kept_total = 0;
+  int stopped_early = 0;
   for (int i = 0; i < 40'000; ++i) {
     const Direction direction = (i & 1) ? Direction::kDivide : Direction::kMultiply;
     double b = random.NearOne();
     if (i % 8 == 0) b = std::ldexp(1 + random.Fraction(), static_cast<int>(random.Below(28)) - 14);
     const Stepper s(b, direction);
-    if (!s.blocks) continue;
-    // Starts over the whole range, and right above the subnormals and below
-    // the top binade, where blocks must stop.
+    if (!s.chains) continue;
     double r = random.R();
     if (i % 4 == 1) r = std::ldexp(1 + random.Fraction(), -1021 + static_cast<int>(random.Below(4)));
     if (i % 4 == 3) r = std::ldexp(1 + random.Fraction(), 1022 - static_cast<int>(random.Below(4)));
-    const int count = 1 + static_cast<int>(random.Below(power::kBlockSteps));
-    double block_r = r;
+    const std::uint64_t count = 1 + random.Below(std::uint64_t{1} << random.Below(14));
+    double chain_r = r;
     double previous = 0;
-    const int kept = power::FmaBlock(s, block_r, count, previous);
+    const std::uint64_t kept = power::FmaChain(s, chain_r, count, previous);
     ASSERT_LE(kept, count);
     double x87 = r;
     double x87_previous = r;
-    for (int step = 0; step < kept; ++step) {
+    for (std::uint64_t step = 0; step < kept; ++step) {
       x87_previous = x87;
       x87 = power::X87Step(s, x87);
     }
     if (kept > 0) {
-      ASSERT_EQ(Value(block_r), Value(x87)) << "b = " << b << ", r = " << Show(Value(r)) << ", kept " << kept;
+      ASSERT_EQ(Value(chain_r), Value(x87)) << "b = " << Show(Value(b)) << ", r = " << Show(Value(r)) << ", kept "
+                                            << kept << (direction == Direction::kMultiply ? " *" : " /");
       ASSERT_EQ(Value(previous), Value(x87_previous));
-      kept_total += static_cast<std::uint64_t>(kept);
+      kept_total += kept;
     } else {
-      ASSERT_EQ(Value(block_r), Value(r));
+      ASSERT_EQ(Value(chain_r), Value(r));
+    }
+    if (kept > 0 && kept < count) ++stopped_early;
+  }
+  std::printf("%llu steps kept, %d chains stopped before their count\n", static_cast<unsigned long long>(kept_total),
+              stopped_early);
+  EXPECT_GT(kept_total, 10'000'000u);
+  EXPECT_GT(stopped_early, 1000);
+}
+
+// Binade boundaries inside a chain: b at every distance from 1 in both
+// directions, r a few steps before a power of two (in any binade, and next to
+// the ends of the range), so that the chain crosses it (or stops at it) within
+// its count. The kept steps and the whole stepping against the x87 steps.
+TEST_F(IntegerPowerTest, ChainsCrossBinadesAsTheX87Steps) {
+  if (!power::FastStepsAvailable()) GTEST_SKIP() << "no FMA";
+  Operands random(kSeed + 7);
+  int crossed_in_chain = 0;
+  for (int distance = 10; distance <= 53; ++distance) {
+    for (int i = 0; i < 400; ++i) {
+      const Direction direction = (i & 1) ? Direction::kDivide : Direction::kMultiply;
+      const double offset = std::ldexp(1 + random.Fraction(), -distance);
+      const double b = (i & 2) ? 1 + offset : 1 - offset / 2;
+      const Stepper s(b, direction);
+      if (!s.chains) continue;
+      const bool falling = (direction == Direction::kMultiply) == (b < 1);
+      int k = static_cast<int>(random.Below(2000)) - 1000;
+      if (i % 8 == 0) k = -1020 + static_cast<int>(random.Below(3));  // the lowest normal binades
+      if (i % 8 == 1) k = 1020 + static_cast<int>(random.Below(3));   // the highest
+      const double ahead = static_cast<double>(1 + random.Below(40)) * offset;  // about that many steps
+      const double r = std::ldexp(falling ? 1 + ahead : 1 - ahead / 2, k);
+      const std::uint64_t count = 1 + random.Below(120);
+      double chain_r = r;
+      double previous = 0;
+      const std::uint64_t kept = power::FmaChain(s, chain_r, count, previous);
+      double x87 = r;
+      for (std::uint64_t step = 0; step < kept; ++step) x87 = power::X87Step(s, x87);
+      SCOPED_TRACE("b = " + Show(Value(b)) + ", r = " + Show(Value(r)) +
+                   (direction == Direction::kMultiply ? " *" : " /"));
+      ASSERT_EQ(Value(chain_r), Value(kept > 0 ? x87 : r)) << "kept " << kept;
+      if (kept > 0 && std::ilogb(chain_r) != std::ilogb(r)) ++crossed_in_chain;
+      const Outcome advanced = Catch([&] { return power::Advance(s, r, count, nullptr, Steps::kFastest); });
+      const Outcome plain = Catch([&] {
+        double x = r;
+        for (std::uint64_t step = 0; step < count; ++step) x = power::X87Step(s, x);
+        return x;
+      });
+      ASSERT_EQ(advanced, plain) << "count " << count;
     }
   }
-  EXPECT_GT(kept_total, 200'000u);
+  std::printf("%d chains crossed a binade boundary\n", crossed_in_chain);
+  EXPECT_GT(crossed_in_chain, 8000);
 }
 
 // A run claims j steps of d units each; the x87 takes the same j steps.
@@ -524,6 +576,7 @@ TEST_F(IntegerPowerTest, RunsMatchTheX87Steps) {
     const std::uint64_t limit = 1 + random.Below(4000);
     const power::Run run = power::TryRun(s, r, limit);
     ASSERT_LE(run.steps, limit);
+    ASSERT_LE(run.steps, s.longest_run) << "b = " << Show(Value(b)) << ", r = " << Show(Value(r));
     if (run.fixed) {
       ASSERT_EQ(Value(power::X87Step(s, r)), Value(r));
       continue;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's texts, pinned once, exactly as the user reads them; the other
 // tests read them from messages.h. The refusals are pinned again, where
 // Calculate shows them, in cases.jsonl.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real binary's command-line manners: --help and --version with no
 # display of any kind, a wrong option refused with exit code 2 and no
 # window, Qt's own options still taken, and a plain start unchanged.
-source "$(dirname "$0")/desktop_lib.sh"
-: "${WM_REQUEST:?the wm-request helper}"
+source "$(dirname "$0")/../smoke/smoke_lib.sh"
 
 # run_bare ARGUMENT...: the program with no display, no compositor, no
 # platform; sets out, err and code.
@@ -49,16 +49,16 @@ env -u WAYLAND_DISPLAY "$PESKOLIN" -style Fusion --unknown >"$scratch/out" 2>"$s
 expect "exit code for a wrong option beside Qt's" "$code" 2
 expect "windows on the X server after it" "$(xdotool search --name . 2>/dev/null | wc -l)" 0
 
-start_peskolin -style Fusion --platform=xcb -reverse -qwindowgeometry 300x200+50+40
-wait_window "ПЕСКОЛИН v2.0"
+launch_peskolin -style Fusion --platform=xcb -reverse -qwindowgeometry 300x200+50+40
+wait_window "$main_title"
 expect "no complaint from Qt about its options" "$(grep -c -i "unknown\|invalid" "$scratch/peskolin.log" || true)" 0
-"$WM_REQUEST" delete "$window"
+"$XHELPER" close "$window"
 wait_exit
 expect "exit code after a close request" "$exit_code" 0
 
-start_peskolin
-wait_window "ПЕСКОЛИН v2.0"
+launch_peskolin
+wait_window "$main_title"
 expect "a plain start writes nothing" "$(cat "$scratch/peskolin.log")" ""
-"$WM_REQUEST" delete "$window"
+"$XHELPER" close "$window"
 wait_exit
 expect "exit code after a close request" "$exit_code" 0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line and the platform choice, as plain functions: what each
 // argument vector leads to, what Qt is handed, and which platform is asked
 // for in which desktop.

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program on GNOME's compositor as a Wayland display server (mutter,
 # headless, no X11): it starts on Wayland, shows and closes the information
 # message, and afterwards the keyboard focus is back on the main window,
 # as mutter's focus log tells; "Закрыть" ends it with exit code 0.
-needs_session_bus=1
-source "$(dirname "$0")/desktop_lib.sh"
-unset DISPLAY
+source "$(dirname "$0")/../smoke/smoke_lib.sh"
 
 start_mutter_wayland
 run_on_wayland_over_atspi

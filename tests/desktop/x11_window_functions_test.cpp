@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's Motif hints on a real X server (run by
 // x11_window_functions_smoke.sh on a private Xvfb, no window manager):
 // ours after the first show, and ours again after each way Qt writes its

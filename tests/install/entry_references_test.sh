@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Follows every name the installed desktop entry and software-centre entry
 # give to something else, and checks it lands on an installed file of the
 # right kind: the Exec program, the Icon in every hicolor size (each PNG

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a fresh prefix and compares the files found there
 # with the expected list both ways: nothing missing and nothing extra.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the installed calculator on a private X server and checks that its
 # window's WM_CLASS class is the StartupWMClass of the installed desktop
 # entry: that is how a desktop ties the running window, and its taskbar

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The monkey test: tens of thousands of random clicks, key presses, pastes and
 // input-method commits on the real calculator window, in random order, each
 // checked as it lands.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Whole flows through the real binary with real X input: typing, clicks on
 # the pad and the buttons (found by what a screen reader calls them), a paste with Shift+Insert, a refusal and an error
 # box dismissed with Enter, the result read back through the clipboard; the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The worst-case a^b in the real binary, cancelled with Esc: after a moment
 # the result field shows a progress bar (kept as a screenshot), Esc stops the
 # loop, the result field shows again what it showed before, and the next

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A long a^b (about two thousand million steps) in the real binary: the
 # window stays mapped and painted, and a close request from the window system
 # stops the loop and ends the program with exit code 0.

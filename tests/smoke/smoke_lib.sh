@@ -1,15 +1,21 @@
-# Shared by the smoke tests and the accessibility test: a private Xvfb on a
-# free display, a private session bus with its own accessibility bus
-# (at-spi2-core), the program under test with Qt's bridge to that bus, and
-# cleanup whatever happens. Source it, then call start_x and start_peskolin.
-# Every wait has a deadline; the EXIT trap stops what we started (by its
-# process id or process group) and removes the scratch directory.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shared by the tests that run the real binary in a session of their own
+# (the smoke tests, the accessibility test, the desktop tests): a private
+# Xvfb on a free display, a private session bus with its own accessibility
+# bus (at-spi2-core), the program under test with Qt's bridge to that bus,
+# and cleanup whatever happens. Source it, then call start_x and
+# start_peskolin. For the desktop tests, optionally: a window manager
+# (start_mutter), a Wayland compositor (start_weston, start_mutter_wayland)
+# and the program driven over AT-SPI on Wayland (run_on_wayland_over_atspi).
+# Every wait has a deadline; the EXIT trap stops what we started, last
+# started first (by its process id or process group), and removes the
+# scratch directory.
 #
 # Controls are found the way a screen reader finds them, by accessible name
 # over AT-SPI (tests/accessibility/atspi_locate.py), and clicked where the
 # toolkit says they are, with real X events.
 #
-# Environment: PESKOLIN, XHELPER (the smoke tests' X helper), ARTIFACTS (a
+# Environment: PESKOLIN, XHELPER (tests/smoke/xhelper), ARTIFACTS (a
 # directory for screenshots) and ATSPI_PYTHON (a python3 that has the GObject
 # bindings of libatspi; Debian's own by default).
 set -euo pipefail
@@ -24,29 +30,42 @@ accessibility_dir=$(cd "$smoke_lib_dir/../accessibility" && pwd)
 
 # Nothing from the caller's desktop session; the python clients leave no
 # compiled files in the source tree.
-unset DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_BRIDGE
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_BRIDGE \
+  XDG_SESSION_TYPE XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP
 export PYTHONDONTWRITEBYTECODE=1
 
 # The titles of the main window and of the message windows.
 main_title="ПЕСКОЛИН v2.0"
 message_title="ПЕСКОЛИН"
 
+# The scratch directory is the runtime directory too: the buses' and the
+# compositors' sockets go there.
 scratch=$(mktemp -d)
 export XDG_RUNTIME_DIR="$scratch"
-xvfb_pid=""
+started=()  # what to stop: process ids, and "buses", in the order started
 app_pid=""
 bus_group=""
+accessibility_bus=""
 locator_pid=""
+window_manager=""
 mkdir -p "$ARTIFACTS"
 
 # The session bus daemon leads a process group of its own, and everything it
 # starts on demand (the accessibility bus launcher, the accessibility bus,
 # the registry) stays in that group: stopping the group stops all of them.
+# Members that have ended but wait for a parent to collect them count as
+# stopped.
+bus_group_running() {
+  local members
+  members=$(pgrep -g "$bus_group" | paste -sd,)
+  [ -n "$members" ] && ps -o stat= -p "$members" | grep -q '^[^Z]'
+}
+
 stop_buses() {
   [ -n "$bus_group" ] || return 0
   kill -TERM -- "-$bus_group" 2>/dev/null || true
   local waited=0
-  while kill -0 -- "-$bus_group" 2>/dev/null && [ "$waited" -lt 60 ]; do
+  while bus_group_running && [ "$waited" -lt 60 ]; do
     sleep 0.05
     waited=$((waited + 1))
   done
@@ -54,17 +73,27 @@ stop_buses() {
   bus_group=""
 }
 
+stop_started() {
+  local i
+  for ((i = ${#started[@]} - 1; i >= 0; i--)); do
+    if [ "${started[i]}" = buses ]; then
+      stop_buses
+    else
+      kill "${started[i]}" 2>/dev/null
+      wait "${started[i]}" 2>/dev/null
+    fi
+  done
+  started=()
+}
+
 cleanup() {
   local status=$?
   set +e
-  # The program first, while its buses are still there to let it go quietly.
+  # The program first, while its display and buses are still there to let
+  # it go quietly.
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
   [ -n "$app_pid" ] && wait "$app_pid" 2>/dev/null
-  [ -n "$locator_pid" ] && kill "$locator_pid" 2>/dev/null
-  [ -n "$locator_pid" ] && wait "$locator_pid" 2>/dev/null
-  stop_buses
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+  stop_started
   [ "$status" -eq 0 ] || for log in "$scratch"/*.log; do
     [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 40 "$log"; } >&2
   done
@@ -82,11 +111,30 @@ fail() {
   exit 1
 }
 
+expect() {  # expect WHAT ACTUAL EXPECTED
+  [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"
+  echo "ok: $1 = '$3'"
+}
+
+# until_true SECONDS WHAT COMMAND...: runs COMMAND every 50 ms until it
+# succeeds, or fails the test with WHAT.
+until_true() {
+  local seconds=$1 what=$2
+  shift 2
+  local tries=$((seconds * 20))
+  until "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "$what"
+    sleep 0.05
+  done
+}
+
 # A private X server at 96 dpi; the server picks a free display number.
 start_x() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
     3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-  xvfb_pid=$!
+  local xvfb_pid=$!
+  started+=("$xvfb_pid")
   local waited=0
   until [ -s "$scratch/display" ]; do
     sleep 0.05
@@ -97,17 +145,14 @@ start_x() {
   export DISPLAY=":$(head -n1 "$scratch/display")"
 }
 
-# A private session bus on a socket in the scratch directory.
+# A private session bus on a socket in the scratch directory, unless there
+# is one already.
 start_session_bus() {
+  [ -z "$bus_group" ] || return 0
   setsid dbus-daemon --session --nofork --nosyslog --address="unix:path=$scratch/session-bus" \
     --print-address=4 --print-pid=5 4>"$scratch/bus-address" 5>"$scratch/bus-pid" \
     >"$scratch/dbus.log" 2>&1 &
-  local waited=0
-  until [ -s "$scratch/bus-address" ] && [ -s "$scratch/bus-pid" ]; do
-    sleep 0.05
-    waited=$((waited + 1))
-    [ "$waited" -lt 200 ] || fail "the session bus did not start"
-  done
+  until_true 10 "the session bus did not start" test -s "$scratch/bus-address" -a -s "$scratch/bus-pid"
   local pid group
   pid=$(head -n1 "$scratch/bus-pid")
   group=$(ps -o pgid= -p "$pid" | tr -d ' ')
@@ -115,6 +160,7 @@ start_session_bus() {
   [ -n "$group" ] && [ "$group" = "$pid" ] && [ "$group" != "$(ps -o pgid= -p $$ | tr -d ' ')" ] ||
     { kill "$pid" 2>/dev/null; fail "the session bus did not get a process group of its own"; }
   bus_group=$group
+  started+=(buses)
   export DBUS_SESSION_BUS_ADDRESS
   DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$scratch/bus-address")
 }
@@ -122,50 +168,78 @@ start_session_bus() {
 # The accessibility bus, started through the session bus as a desktop session
 # would: asking org.a11y.Bus for its address launches at-spi-bus-launcher,
 # which starts the bus; the registry starts when the first client arrives.
+# Starts the session bus first if it is not there yet.
 start_accessibility_bus() {
+  [ -z "$accessibility_bus" ] || return 0
+  start_session_bus
   local reply
   reply=$(timeout 15 dbus-send --session --print-reply=literal --reply-timeout=10000 \
     --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress 2>&1) ||
     fail "the accessibility bus did not start: $reply"
   case "$reply" in
-    *unix:*) echo "ok: accessibility bus at ${reply##* }" ;;
+    *unix:*) accessibility_bus=${reply##* }; echo "ok: accessibility bus at $accessibility_bus" ;;
     *) fail "the accessibility bus has no address: $reply" ;;
   esac
 }
 
-# The program in the Russian locale (its separator ","), with Qt's platform
-# plugin for X and its bridge to the accessibility bus on whether or not a
-# screen reader has announced itself; nothing from the caller's desktop
-# session. Starts the buses first if they are not there yet.
-start_peskolin() {
-  [ -n "$bus_group" ] || { start_session_bus; start_accessibility_bus; }
+# launch_peskolin [ARGUMENT...]: the program in the Russian locale (its
+# separator ","), with no platform chosen for it and nothing from the
+# caller's desktop session, in the background, run by the command in the
+# array launcher if the test sets one (valgrind); sets app_pid.
+launcher=()
+launch_peskolin() {
   env -u LC_ALL -u LC_NUMERIC -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_ACCESSIBILITY \
-    LANG=ru_RU.UTF-8 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-    "$PESKOLIN" >"$scratch/peskolin.log" 2>&1 &
+    LANG=ru_RU.UTF-8 "${launcher[@]}" "$PESKOLIN" "$@" >"$scratch/peskolin.log" 2>&1 &
   app_pid=$!
-  main_window=$("$XHELPER" wait-name "$app_pid" "$main_title" 15000) ||
-    fail "the main window did not appear"
-  # Give the keyboard to the window, as a window manager would on mapping.
-  timeout 10 xdotool windowfocus --sync "$main_window" || fail "could not focus the main window"
+}
+
+# wait_window TITLE [TIMEOUT_MS]: the program's mapped top-level window
+# titled exactly TITLE (15 s by default); sets window.
+wait_window() {
+  local status=0
+  window=$("$XHELPER" wait-name "$app_pid" "$1" "${2:-15000}") || status=$?
+  case "$status" in
+    0) ;;
+    3) fail "the program exited before showing '$1'" ;;
+    *) fail "no window titled '$1'" ;;
+  esac
+}
+
+# The program on the X server with its bridge to the accessibility bus on
+# whether or not a screen reader has announced itself, its main window
+# focused and the AT-SPI locator ready; sets main_window. Starts the buses
+# first if they are not there yet. For a second program in the same test,
+# launch_peskolin.
+start_peskolin() {
+  start_accessibility_bus
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 launch_peskolin
+  wait_window "$main_title"
+  main_window=$window
+  # Give the keyboard to the window, as a window manager would on mapping,
+  # unless there is one to do it.
+  [ -n "$window_manager" ] ||
+    timeout 10 xdotool windowfocus --sync "$main_window" || fail "could not focus the main window"
   start_locator
   sleep 0.3
 }
 
-# Waits up to 15 s for the program to exit; sets exit_code.
+program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+# wait_exit [SECONDS]: waits for the program to exit (15 s by default); sets
+# exit_code.
 wait_exit() {
-  local waited=0
-  while kill -0 "$app_pid" 2>/dev/null; do
-    sleep 0.05
-    waited=$((waited + 1))
-    [ "$waited" -lt 300 ] || fail "the program did not exit"
-  done
+  until_true "${1:-15}" "the program did not exit" program_ended
   exit_code=0
   wait "$app_pid" || exit_code=$?
   app_pid=""
 }
 
-prop() {  # prop WINDOW KEY
+prop() {  # prop WINDOW KEY: one of the X helper's props
   "$XHELPER" props "$1" | sed -n "s/^$2=//p"
+}
+
+x_property() {  # x_property WINDOW PROPERTY: the value after "=", as xprop prints it
+  xprop -id "$1" -notype "$2" | sed -n "s/^$2 = //p"
 }
 
 # The AT-SPI locator, for the rest of the test: requests and answers through
@@ -176,6 +250,7 @@ start_locator() {
   "$ATSPI_PYTHON" "$accessibility_dir/atspi_locate.py" <"$scratch/locator-requests" \
     >"$scratch/locator-answers" 2>"$scratch/locator.log" &
   locator_pid=$!
+  started+=("$locator_pid")
   exec {locator_in}>"$scratch/locator-requests" {locator_out}<"$scratch/locator-answers"
 }
 
@@ -246,7 +321,8 @@ result_text() {
 # has gone.
 read_and_dismiss_message() {
   local dialog
-  dialog=$("$XHELPER" wait-name "$app_pid" "$message_title" 10000) || fail "no message window"
+  wait_window "$message_title" 10000
+  dialog=$window
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
   sleep 0.2
   # Click into the text (found by AT-SPI), select it all, copy it; Enter
@@ -256,16 +332,67 @@ read_and_dismiss_message() {
   key ctrl+a ctrl+c
   message_text=$(clipboard)
   key Return
-  local waited=0
-  while "$XHELPER" list "$app_pid" | grep -q "$(printf '%s' "$dialog")"; do
-    sleep 0.05
-    waited=$((waited + 1))
-    [ "$waited" -lt 200 ] || fail "the message window did not close on Enter"
-  done
+  until_true 10 "the message window did not close on Enter" window_gone "$dialog"
   sleep 0.2
 }
 
-expect() {  # expect WHAT ACTUAL EXPECTED
-  [ "$2" = "$3" ] || fail "$1: got '$2', expected '$3'"
-  echo "ok: $1 = '$3'"
+window_gone() {  # window_gone WINDOW: no longer a mapped top-level window of the program
+  ! "$XHELPER" list "$app_pid" | grep -q "^$1"$'\t'
+}
+
+# GNOME's window manager on the X server, which derives the actions it
+# allows from the window's hints. Starts the session bus it needs if it is
+# not there yet.
+start_mutter() {
+  start_session_bus
+  mutter --x11 --replace --sm-disable >"$scratch/mutter.log" 2>&1 &
+  started+=($!)
+  window_manager=mutter
+  until_true 20 "mutter did not take the screen" \
+    sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+}
+
+# A headless Wayland compositor on a socket of its own.
+start_weston() {
+  weston --backend=headless-backend.so --socket=peskolin-wayland --idle-time=0 \
+    >"$scratch/weston.log" 2>&1 &
+  started+=($!)
+  until_true 20 "weston did not start" test -S "$XDG_RUNTIME_DIR/peskolin-wayland"
+  export WAYLAND_DISPLAY=peskolin-wayland
+}
+
+# GNOME's compositor as a Wayland display server with a virtual monitor and
+# no X11; it logs every change of the keyboard focus. Starts the session bus
+# it needs if it is not there yet.
+start_mutter_wayland() {
+  start_session_bus
+  MUTTER_DEBUG=focus mutter --headless --wayland --no-x11 --virtual-monitor 1024x768 \
+    --wayland-display=peskolin-mutter >"$scratch/mutter-wayland.log" 2>&1 &
+  started+=($!)
+  until_true 20 "mutter did not start" test -S "$XDG_RUNTIME_DIR/peskolin-mutter"
+  export WAYLAND_DISPLAY=peskolin-mutter
+}
+
+# On the Wayland compositor started before, with no X display: starts the
+# program with Qt's bridge to the accessibility bus, lets
+# tests/accessibility/wayland_client.py press "Справка", the message's "OK" and
+# "Закрыть", and checks the exit code. Starts the buses first if they are
+# not there yet.
+run_on_wayland_over_atspi() {
+  start_accessibility_bus
+  local display=${DISPLAY-}
+  unset DISPLAY
+  # Under AddressSanitizer: Mesa's EGL, which Qt's Wayland platform starts,
+  # keeps allocations for the life of the process in a driver it unloads at
+  # exit; only a full unwind of each allocation names libEGL_mesa, which the
+  # leak suppressions list.
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}fast_unwind_on_malloc=0" \
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 XDG_SESSION_TYPE=wayland launch_peskolin
+  [ -z "$display" ] || export DISPLAY="$display"
+  until_true 15 "the program did not start on Wayland" grep -q "libqwayland" "/proc/$app_pid/maps"
+  echo "ok: running on Wayland"
+  timeout 120 "$ATSPI_PYTHON" "$accessibility_dir/wayland_client.py" ||
+    fail "the AT-SPI client found faults (see above)"
+  wait_exit
+  expect "exit code after 'Закрыть' on Wayland" "$exit_code" 0
 }

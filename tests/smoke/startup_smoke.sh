@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real binary in a real X server: its window is mapped with the exact
 # title, icon label, class, icon sizes, place and size; its controls are
 # named and placed inside it over AT-SPI; a screenshot is kept;

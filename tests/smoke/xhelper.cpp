@@ -1,18 +1,32 @@
-// peskolin-xhelper: what the smoke tests need from the X server that xdotool
-// does not give in a locale-independent way. Window names are read and
-// printed as UTF-8 bytes whatever the test's locale.
+// SPDX-License-Identifier: GPL-3.0-or-later
+// peskolin-xhelper: what the X session tests need from the X server that
+// xdotool does not give in a locale-independent way, and the requests a
+// window manager and a taskbar send. Window names are read and printed as
+// UTF-8 bytes whatever the test's locale.
 //
 //   peskolin-xhelper wait-name PID NAME TIMEOUT_MS   prints the window id of
-//       a mapped top-level window of PID named exactly NAME, once it exists
+//       a mapped top-level window of PID named exactly NAME, once it exists;
+//       exit code 3 as soon as PID has ended without showing one
 //   peskolin-xhelper list PID                         "id<TAB>name" per mapped
 //       top-level window of PID
 //   peskolin-xhelper props WID                        key=value lines
-//   peskolin-xhelper close WID                        a WM_DELETE_WINDOW request
+//   peskolin-xhelper close WID                        WM_DELETE_WINDOW straight
+//       to the window, as a window manager closes it
+//   peskolin-xhelper wm-close WID                     _NET_CLOSE_WINDOW to the
+//       window manager (a taskbar's Close)
+//   peskolin-xhelper wm-iconify WID                   WM_CHANGE_STATE
+//       IconicState to the window manager (a taskbar's Minimize)
+//   peskolin-xhelper wm-activate WID                  _NET_ACTIVE_WINDOW to the
+//       window manager (a click on the taskbar entry)
 //   peskolin-xhelper shot WID FILE.png                the window's pixels
 //   peskolin-xhelper wait-painted NAME TIMEOUT_MS     waits for a mapped
 //       top-level window named NAME whose pixels are painted (more than two
 //       colours), then prints "id nanoseconds" (CLOCK_REALTIME), for timing
 //       start-up from outside the program
+//
+// Top-level windows are the window manager's clients when one runs, the
+// root window's children otherwise. The requests exit 0 once sent; whether
+// the window manager obeyed, the caller reads from the window's properties.
 //
 // Exit code 0 on success, 1 on a timeout or a missing window, 2 on misuse.
 // Qt first: Xlib's macros (Status, None, Bool) would break its headers.
@@ -27,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -105,6 +120,15 @@ std::vector<Window> MappedTopLevels(Keep keep) {
   return found;
 }
 
+// Whether PID has ended: gone, or a zombie its parent has not reaped yet.
+bool Ended(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const auto after_name = line.rfind(')');
+  return after_name == std::string::npos || line.compare(after_name, 3, ") Z") == 0;
+}
+
 std::vector<Window> MappedWindowsOf(long pid) {
   return MappedTopLevels([pid](Window w) { return CardinalProperty(w, "_NET_WM_PID") == pid; });
 }
@@ -146,17 +170,55 @@ int Props(Window window) {
   return 0;
 }
 
-int Close(Window window) {
+// The X server's current time, as a property change on a window of our own
+// reports it: window managers distrust requests without a real timestamp.
+Time ServerTime() {
+  const Window own = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+  XSelectInput(display, own, PropertyChangeMask);
+  XChangeProperty(display, own, Intern("PESKOLIN_XHELPER_TIME"), XA_STRING, 8, PropModeReplace, nullptr, 0);
+  XEvent event;
+  XWindowEvent(display, own, PropertyChangeMask, &event);
+  XDestroyWindow(display, own);
+  return event.xproperty.time;
+}
+
+// A client message of format 32 about window, sent to target.
+int Send(Window target, long event_mask, Window window, const char* message_type, long data0, long data1) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
-  event.xclient.message_type = Intern("WM_PROTOCOLS");
+  event.xclient.message_type = Intern(message_type);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(Intern("WM_DELETE_WINDOW"));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
+  event.xclient.data.l[0] = data0;
+  event.xclient.data.l[1] = data1;
+  XSendEvent(display, target, False, event_mask, &event);
   XSync(display, False);
   return 0;
+}
+
+int Close(Window window) {
+  return Send(window, NoEventMask, window, "WM_PROTOCOLS", static_cast<long>(Intern("WM_DELETE_WINDOW")),
+              static_cast<long>(ServerTime()));
+}
+
+// What the EWMH wants from pagers and taskbars: a message to the root window.
+constexpr long kSourcePager = 2;
+constexpr long kToWindowManager = SubstructureRedirectMask | SubstructureNotifyMask;
+
+int WmClose(Window window) {
+  return Send(DefaultRootWindow(display), kToWindowManager, window, "_NET_CLOSE_WINDOW",
+              static_cast<long>(ServerTime()), kSourcePager);
+}
+
+int WmActivate(Window window) {
+  return Send(DefaultRootWindow(display), kToWindowManager, window, "_NET_ACTIVE_WINDOW", kSourcePager,
+              static_cast<long>(ServerTime()));
+}
+
+int WmIconify(Window window) {
+  const int sent = XIconifyWindow(display, window, DefaultScreen(display));
+  XSync(display, False);
+  return sent != 0 ? 0 : 1;
 }
 
 int Shot(Window window, const char* file) {
@@ -243,6 +305,7 @@ int main(int argc, char* argv[]) {
           return 0;
         }
       }
+      if (Ended(pid)) return 3;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
     return 1;
@@ -250,6 +313,9 @@ int main(int argc, char* argv[]) {
   if (command == "wait-painted" && argc == 4) return WaitPainted(argv[2], std::atol(argv[3]));
   if (command == "props") return Props(ParseWindow(argv[2]));
   if (command == "close") return Close(ParseWindow(argv[2]));
+  if (command == "wm-close") return WmClose(ParseWindow(argv[2]));
+  if (command == "wm-iconify") return WmIconify(ParseWindow(argv[2]));
+  if (command == "wm-activate") return WmActivate(ParseWindow(argv[2]));
   if (command == "shot" && argc == 4) return Shot(ParseWindow(argv[2]), argv[3]);
   return 2;
 }

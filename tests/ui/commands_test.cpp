@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands and modes with real mouse and key events on the real window: the
 // operation buttons end to end, the engineering box, the two pictures and
 // the long a^b.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dispatch of handlers: an exception that leaves one is shown in the
 // error box with the floating-point environment reset, and the next event is
 // handled normally. Both paths: the shell's Dispatch (how every handler of

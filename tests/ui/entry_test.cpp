@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Operand entry with real key and mouse events on the real window: the pad,
 // the key filter, the change handlers, reset and the focus rules.
 #include <QClipboard>

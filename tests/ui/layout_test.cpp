@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window as built: every control's kind, place, size, texts, tab order
 // and initial visibility, the window's own properties, fonts, artwork and
 // accessible names.

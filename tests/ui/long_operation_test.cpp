@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long operation shows its progress inside the result field and Esc
 // cancels it: the guard on its own (the bar only after its delay, the share
 // the hook reports, Esc stopping, everything taken down at the end), then a

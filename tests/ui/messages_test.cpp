@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two message windows: title, text, icon, buttons, the ways to close
 // them, plain text, and size limits for the longest texts a field can hold.
 #include <QClipboard>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The result field shows every result whole, from its first character: the
 // widest results computed through the buttons, checked on the rendered
 // field; the stored font for short results and for what the user types.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared by the window tests: the application object they run under, the
 // window with its real shell, and a catcher for the modal message windows.
 #pragma once

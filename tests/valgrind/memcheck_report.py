@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads memcheck's XML report: fails on any memory error, and on a definitely
 lost block when a frame of its allocation stack lies in the calculator's own
 binary. Prints each offending record with its stack."""

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# lintian, with every tag it knows shown (pedantic and informational ones
+# too), has nothing to say about the package. The package's own overrides
+# (packaging/debian/lintian-overrides) each say why their tag does not apply.
+# As root, lintian runs as nobody: it warns about root privileges otherwise.
+#
+#   deb_lintian_test.sh <package.deb>
+set -euo pipefail
+deb=$(realpath "$1")
+command=(lintian --info --display-info --pedantic "$deb")
+if [[ $(id -u) == 0 ]]; then
+  # A copy nobody can reach, whatever the modes of the folders above it.
+  copy=$(mktemp -d)
+  trap 'rm -rf "$copy"' EXIT
+  chmod 0755 "$copy"
+  install -m 0644 "$deb" "$copy/"
+  command=(runuser -u nobody -- env HOME="$copy" lintian --info --display-info --pedantic
+           "$copy/$(basename "$deb")")
+fi
+status=0
+output=$("${command[@]}" 2>&1) || status=$?
+if [[ -n "$output" || $status != 0 ]]; then
+  printf '%s\n' "$output" >&2
+  echo "FAIL: lintian reports the above (exit status $status)" >&2
+  exit 1
+fi
+echo "lintian: nothing to report on $(basename "$deb")"
