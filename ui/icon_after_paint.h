@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Showing a window whose icon reaches the window system only once the window
 // is on the screen. Handing an icon to X11 converts every size of it
 // (16 to 256 pixels) for the window manager, which is a good part of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window icon reaches the window system after the window's first frame:
 // none while the window is created and painted, then every rendered size,
 // on the window and on the application (for the message windows); a window
