@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/message_windows.h"
+#include "ui/qt_text.h"
 #include "ui/texts.h"
 
 #ifndef PESKOLIN_VERSION
@@ -203,9 +204,7 @@ QtArgumentVector::QtArgumentVector(std::vector<std::string> arguments)
 }
 
 std::string VersionText() {
-  const QString title = QStringView(ui::kApplicationTitle.data(), static_cast<qsizetype>(ui::kApplicationTitle.size()))
-                            .toString();
-  return title.toStdString() + " " PESKOLIN_VERSION;
+  return ui::ToQString(ui::kApplicationTitle).toStdString() + " " PESKOLIN_VERSION;
 }
 
 std::string UsageText() {

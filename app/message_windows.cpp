@@ -20,15 +20,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/qt_text.h"
 #include "ui/texts.h"
 
 namespace app {
 
-namespace {
+using ui::ToQString;
 
-QString ToQString(std::u16string_view text) {
-  return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
-}
+namespace {
 
 QRect AvailableGeometry(const QWidget& window) {
   const QScreen* screen = window.screen();

@@ -25,6 +25,7 @@
 #include "ui/artwork.h"
 #include "ui/form1_layout.h"
 #include "ui/key_filter.h"
+#include "ui/qt_text.h"
 #include "ui/result_display.h"
 #include "ui/texts.h"
 #include "ui/x11_window_functions.h"
@@ -32,14 +33,6 @@
 namespace ui {
 
 namespace {
-
-QString ToQString(std::u16string_view text) {
-  return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
-}
-
-QString ToQString(std::string_view latin1) {
-  return QLatin1String(latin1.data(), static_cast<qsizetype>(latin1.size()));
-}
 
 // The eleven operation buttons: which operation each one asks for.
 struct OperationButton {

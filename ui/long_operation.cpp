@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/qt_text.h"
 #include "ui/texts.h"
 
 namespace ui {
@@ -71,10 +72,10 @@ void LongOperationGuard::SetProgressHost(QWidget& host) {
   delete progress_;
   progress_ = new QProgressBar(&host);
   progress_->setObjectName(QStringLiteral("Progress"));
-  progress_->setAccessibleName(QStringView(kProgressName).toString());
+  progress_->setAccessibleName(ToQString(kProgressName));
   progress_->setRange(0, kProgressSteps);
   progress_->setAlignment(Qt::AlignCenter);
-  progress_->setFormat(QStringView(kProgressFormat).toString());
+  progress_->setFormat(ToQString(kProgressFormat));
   progress_->setFocusPolicy(Qt::NoFocus);
   progress_->hide();
 }
