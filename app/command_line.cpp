@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "app/message_windows.h"
 #include "ui/qt_text.h"
 #include "ui/texts.h"
 
