@@ -174,7 +174,10 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
         break;
     }
     if (name == "platform") parsed.platform_given = true;
-    if (name == "display") parsed.display_given = true;
+    if (name == "display") {
+      parsed.display_given = true;
+      parsed.display = value;
+    }
   }
   return parsed;
 }

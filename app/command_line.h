@@ -43,6 +43,7 @@ struct CommandLine {
   // kRun: the user named a platform (-platform) or an X display (-display).
   bool platform_given = false;
   bool display_given = false;
+  std::string display;  // kRun: the X display -display names
 };
 
 // Reads arguments[1..]; arguments[0] is the program's name.

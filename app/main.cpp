@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/shell.h"
 #include "calc/calculator.h"
 #include "calc/fpu.h"
@@ -30,8 +31,14 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "%s\n%s\n", command_line.error.c_str(), app::UsageHint().c_str());
       return 2;
   }
+  const app::DesktopEnvironment environment = app::ReadDesktopEnvironment();
+  // Nowhere to show the window: one line and exit code 1, not Qt's abort.
+  if (!app::DisplayReachable(environment, command_line)) {
+    std::fprintf(stderr, "%s\n", app::NoDisplayText().c_str());
+    return 1;
+  }
   std::vector<std::string> qt_arguments = command_line.qt_arguments;
-  const std::string platform = app::ChoosePlatform(app::ReadDesktopEnvironment(), command_line);
+  const std::string platform = app::ChoosePlatform(environment, command_line);
   if (!platform.empty()) qt_arguments.insert(qt_arguments.begin() + 1, {"-platform", platform});
   app::QtArgumentVector qt_argv(std::move(qt_arguments));
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The real binary's command-line manners: --help and --version with no
-# display of any kind, a wrong option refused with exit code 2 and no
-# window, Qt's own options still taken, and a plain start unchanged.
+# display of any kind, a start with no display to reach ended with one line
+# and exit code 1, a wrong option refused with exit code 2 and no window,
+# Qt's own options still taken, and a plain start unchanged.
 source "$(dirname "$0")/../smoke/smoke_lib.sh"
 
 # run_bare ARGUMENT...: the program with no display, no compositor, no
@@ -40,6 +41,36 @@ for wrong in --bogus "-style" "7"; do
   expect "the hint" "$(tail -n1 <<<"$err")" "Справка: peskolin --help (usage: peskolin --help)"
 done
 
+# No display to reach, and no platform chosen: one line naming both
+# variables, in Russian first, and exit code 1 (not Qt's abort). An X
+# display whose server is not there, and a compositor socket that is not
+# there, count as none.
+no_x_server="$scratch/no-x-server:0"
+for environment in "" "DISPLAY=$no_x_server" "DISPLAY=$no_x_server WAYLAND_DISPLAY=wayland-gone" \
+  "WAYLAND_DISPLAY=$scratch/wayland-gone"; do
+  code=0
+  # shellcheck disable=SC2086  # one word per variable
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE LANG=ru_RU.UTF-8 $environment \
+    timeout 20 "$PESKOLIN" >"$scratch/out" 2>"$scratch/err" || code=$?
+  what="with no display${environment:+ ($environment)}"
+  expect "exit code $what" "$code" 1
+  expect "nothing on standard output $what" "$(cat "$scratch/out")" ""
+  expect "one line $what" "$(wc -l <"$scratch/err")" 1
+  line=$(cat "$scratch/err")
+  expect "the line $what says so in Russian, then in English" \
+    "$(grep -c '^peskolin: нет дисплея: .*(no display: ' <<<"$line")" 1
+  expect "the line $what names DISPLAY and WAYLAND_DISPLAY in each" \
+    "$(grep -o 'WAYLAND_DISPLAY' <<<"$line" | wc -l)$(grep -o '[^_]DISPLAY' <<<"$line" | wc -l)" 22
+done
+# A platform the user chose is Qt's to start or refuse: Qt's own message
+# and abort, not our line.
+code=0
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 20 "$PESKOLIN" >"$scratch/out" 2>"$scratch/err" ||
+  code=$?
+expect "our line under a chosen platform" "$(grep -c "нет дисплея" "$scratch/err" || true)" 0
+expect "Qt names the platform it could not start" "$(grep -q '"xcb"' "$scratch/err" && echo yes)" yes
+expect "exit code under a chosen platform is Qt's abort" "$code" 134
+
 # With a display at hand: a wrong option still opens no window (the server
 # sees no client), Qt's options are taken, and the window answers a close
 # request with exit code 0.
@@ -62,3 +93,13 @@ expect "a plain start writes nothing" "$(cat "$scratch/peskolin.log")" ""
 "$XHELPER" close "$window"
 wait_exit
 expect "exit code after a close request" "$exit_code" 0
+
+# The X display named on the command line alone is enough.
+x_display=$DISPLAY
+unset DISPLAY
+launch_peskolin -display "$x_display"
+export DISPLAY=$x_display
+wait_window "$main_title"
+"$XHELPER" close "$window"
+wait_exit
+expect "exit code after a close request, started with -display" "$exit_code" 0

@@ -4,11 +4,22 @@
 // for in which desktop.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/display_check.h"
 
 namespace {
 
@@ -79,6 +90,8 @@ TEST(CommandLine, NotesAChosenPlatformOrDisplay) {
   EXPECT_TRUE(Parse({"--platform=offscreen"}).platform_given);
   EXPECT_FALSE(Parse({"-platformtheme", "gtk3"}).platform_given);
   EXPECT_TRUE(Parse({"-display", ":3"}).display_given);
+  EXPECT_EQ(Parse({"-display", ":3"}).display, ":3");
+  EXPECT_EQ(Parse({"--display=:4"}).display, ":4");
   EXPECT_FALSE(Parse({}).platform_given);
   EXPECT_FALSE(Parse({}).display_given);
 }
@@ -107,6 +120,116 @@ TEST(PlatformChoice, X11WhereverAnXDisplayIsThereAndNobodyChose) {
   for (const PlatformCase& c : cases) {
     SCOPED_TRACE(std::string(c.why));
     EXPECT_EQ(app::ChoosePlatform(c.environment, Parse(c.arguments)), c.platform);
+  }
+}
+
+// A listening Unix socket in a directory of its own, as a compositor's; both
+// go when it does.
+class ListeningSocket {
+ public:
+  ListeningSocket() {
+    char pattern[] = "/tmp/peskolin-display-test-XXXXXX";
+    directory_ = mkdtemp(pattern);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = Path();
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    descriptor_ = socket(AF_UNIX, SOCK_STREAM, 0);
+    EXPECT_EQ(bind(descriptor_, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(descriptor_, 4), 0);
+  }
+  ~ListeningSocket() {
+    close(descriptor_);
+    std::filesystem::remove_all(directory_);
+  }
+  const std::string& Directory() const { return directory_; }
+  static std::string Name() { return "wayland-test"; }
+  std::string Path() const { return directory_ + "/" + Name(); }
+  int Descriptor() const { return descriptor_; }
+
+ private:
+  std::string directory_;
+  int descriptor_ = -1;
+};
+
+// Sets or removes an environment variable for the life of the object.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::optional<std::string>& value)
+      : name_(name), before_(Read(name)) {
+    Set(value);
+  }
+  ~ScopedVariable() { Set(before_); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  static std::optional<std::string> Read(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+  }
+  void Set(const std::optional<std::string>& value) const {
+    if (value) {
+      setenv(name_, value->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+  const char* name_;
+  std::optional<std::string> before_;
+};
+
+TEST(DisplayCheck, AnyDisplayThatAnswersOrAPlatformTheUserChose) {
+  const ListeningSocket compositor;
+  const std::string no_x_server = compositor.Directory() + "/no-x-server:0";
+  const int closed_descriptor = dup(compositor.Descriptor());
+  close(closed_descriptor);
+  struct Case {
+    std::string qt_qpa_platform, display, wayland_display;
+    std::optional<std::string> runtime_directory, wayland_socket;
+    std::vector<std::string_view> arguments;
+    bool reachable;
+    std::string_view why;
+  };
+  const std::string& runtime = compositor.Directory();
+  const std::string open_descriptor = std::to_string(compositor.Descriptor());
+  const Case cases[] = {
+      {"", "", "", runtime, {}, {}, false, "nothing at all (ssh without X forwarding)"},
+      {"", no_x_server, "", runtime, {}, {}, false, "an X display whose server is not there"},
+      {"", "", "", runtime, {}, {"-display", no_x_server}, false, "the same on the command line"},
+      {"", no_x_server, "wayland-gone", runtime, {}, {}, false, "nor a compositor"},
+      {"", "", compositor.Name(), {}, {}, {}, false, "a socket name, but no runtime directory"},
+      {"", "", compositor.Name(), runtime, {}, {}, true, "a compositor in the runtime directory"},
+      {"", no_x_server, compositor.Name(), runtime, {}, {}, true, "no X server, but a compositor"},
+      {"", "", compositor.Path(), {}, {}, {}, true, "a compositor by its absolute path"},
+      {"", "", "", runtime, open_descriptor, {}, true, "a compositor connection handed over"},
+      {"", "", compositor.Name(), runtime, std::to_string(closed_descriptor), {}, false,
+       "WAYLAND_SOCKET, if set, is the one libwayland takes"},
+      {"xcb", "", "", runtime, {}, {}, true, "QT_QPA_PLATFORM: Qt's to start or refuse"},
+      {"offscreen", no_x_server, "", runtime, {}, {}, true, "a platform that needs no display"},
+      {"", "", "", runtime, {}, {"-platform", "wayland"}, true, "-platform: Qt's too"},
+      {"", "", "", runtime, {}, {"--platform=offscreen"}, true, "in any spelling"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.why));
+    const ScopedVariable runtime_variable("XDG_RUNTIME_DIR", c.runtime_directory);
+    const ScopedVariable socket_variable("WAYLAND_SOCKET", c.wayland_socket);
+    const app::DesktopEnvironment environment{c.qt_qpa_platform, c.display, c.wayland_display, ""};
+    EXPECT_EQ(app::DisplayReachable(environment, Parse(c.arguments)), c.reachable);
+  }
+}
+
+TEST(DisplayCheck, OneLineInRussianAndEnglishNamingBothVariables) {
+  const std::string text = app::NoDisplayText();
+  EXPECT_TRUE(text.starts_with("peskolin: нет дисплея")) << text;
+  EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+  const std::size_t english = text.find("(no display");
+  ASSERT_NE(english, std::string::npos) << text;
+  for (const std::string_view name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    SCOPED_TRACE(std::string(name));
+    EXPECT_LT(text.find(name), english) << "in the Russian part";
+    EXPECT_NE(text.find(name, english), std::string::npos) << "in the English part";
   }
 }
 
