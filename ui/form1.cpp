@@ -28,6 +28,7 @@
 #include "ui/qt_text.h"
 #include "ui/result_display.h"
 #include "ui/texts.h"
+#include "ui/window_placement.h"
 #include "ui/x11_window_functions.h"
 
 namespace ui {
@@ -143,6 +144,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
 
   move(kForm1Left, kForm1Top);
   resize(kForm1ClientWidth, kForm1ClientHeight);
+  KeepOnScreen(*this);
   field_a_->setFocus(Qt::OtherFocusReason);
 }
 
