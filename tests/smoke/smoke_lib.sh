@@ -5,7 +5,7 @@
 # bus (at-spi2-core), the program under test with Qt's bridge to that bus,
 # and cleanup whatever happens. Source it, then call start_x and
 # start_peskolin. For the desktop tests, optionally: a window manager
-# (start_mutter), a Wayland compositor (start_weston, start_mutter_wayland)
+# (start_mutter, start_openbox), a Wayland compositor (start_weston, start_mutter_wayland)
 # and the program driven over AT-SPI on Wayland (run_on_wayland_over_atspi).
 # Every wait has a deadline; the EXIT trap stops what we started, last
 # started first (by its process id or process group), and removes the
@@ -129,9 +129,11 @@ until_true() {
   done
 }
 
-# A private X server at 96 dpi; the server picks a free display number.
+# start_x [WIDTHxHEIGHT]: a private X server at 96 dpi, 1024x768 unless
+# told; the server picks a free display number.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
+  : >"$scratch/display"  # a test may start one after another
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -dpi 96 -nolisten tcp -noreset \
     3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
   local xvfb_pid=$!
   started+=("$xvfb_pid")
@@ -349,6 +351,16 @@ start_mutter() {
   started+=($!)
   window_manager=mutter
   until_true 20 "mutter did not take the screen" \
+    sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+}
+
+# openbox on the X server: a window manager that frames windows without
+# keeping them on the screen itself.
+start_openbox() {
+  openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+  started+=($!)
+  window_manager=openbox
+  until_true 20 "openbox did not take the screen" \
     sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 }
 
