@@ -19,12 +19,12 @@
 //   0,0 300×200     131,110 470×217        0,0      (larger: top-left)
 //   0,32 1024×736   131,10 470×217         131,32   (below a top panel)
 //
-// The frame is known only once the window manager has framed the window (on
-// X11 a moment after it is mapped): the window is checked when it is shown,
-// with the frame Qt knows then, and once more when Qt first learns the frame
-// around it. A window the user or the window manager moves later is left
-// where it is. Where the window system places windows itself (Wayland),
-// the moves have no effect.
+// The frame is known only once the window is shown, on X11 only once the
+// window manager has framed it, a moment after it is mapped: the window is
+// placed before it is shown, by its own size, and once more when Qt first
+// learns the frame around it. A window the user or the window manager moves
+// later is left where it is. Where the window system places windows itself
+// (Wayland), the moves have no effect.
 #pragma once
 
 #include <QPoint>
@@ -37,8 +37,9 @@ namespace ui {
 // Where a frame at `frame` goes to lie within `area`, as above.
 QPoint PlaceWithin(const QRect& frame, const QRect& area);
 
-// Keeps the top-level window `window` on the screen as above, from its
-// next showing on.
+// Places the top-level window `window`, not yet shown, at its final size
+// and place, on the screen as above, and places it again once its frame is
+// known.
 void KeepOnScreen(QWidget& window);
 
 }  // namespace ui
