@@ -38,7 +38,7 @@ enum class Operation : std::int32_t {
 };
 
 // Each operation with the number of fields it reads: 1 reads field A alone
-// (UnaryMode), 2 reads both (a^b reads B as its integer count).
+// (UnaryMode), 2 reads both (the power reads B as its integer count).
 struct OperationInfo {
   Operation code;
   int arity;
@@ -84,7 +84,7 @@ struct CalculatorState {
   double OperandA = 0.0;
   double OperandB = 0.0;
   double ResultValue = 0.0;
-  // Written by a^b and read by nothing after it: kept because it is part of the state as designed.
+  // Written by the power, read by nothing after it: kept, as part of the state as designed.
   std::int32_t PowerCount = 0;
 };
 

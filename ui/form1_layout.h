@@ -89,7 +89,7 @@ using enum ControlHandler;
 using enum ControlRole;
 using enum calc::Operation;
 
-inline constexpr std::array<ControlLayout, 33> kForm1Controls{{
+inline constexpr auto kForm1Controls = std::to_array<ControlLayout>({
     {"Label1", kLabel, 8, 16, 39, 13, u"число A", u"", u"число A", kNoTab, kAlwaysShown, kWindowFont, {}, kFieldALabel},
     {"Label2", kLabel, 8, 72, 39, 13, u"число B", u"", u"число B", kNoTab, kAlwaysShown, kWindowFont, {}, kFieldBLabel},
     {"Label3", kLabel, 8, 128, 51, 13, u"результат", u"", u"результат", kNoTab, kAlwaysShown, kWindowFont, {}, kResultLabel},
@@ -125,7 +125,7 @@ inline constexpr std::array<ControlLayout, 33> kForm1Controls{{
     {"CheckBox1", kCheckBox, 232, 16, 97, 17, u"инженерный ", u"", u"инженерный режим", 25, kAlwaysShown, kWindowFont, Calls(kSwitchesEngineering), kEngineeringBox},
     {"Button1", kButton, 376, 112, 81, 25, u"a^b", u"", u"степень", 26, kEngineering, kWindowFont, Starts(kPower)},
     {"CheckBox2", kCheckBox, 376, 144, 81, 17, u"град/рад", u"", u"в градусах", 27, kEngineering, kWindowFont, {}, kDegreesBox},
-}};
+});
 
 // The one row with this role, or with this handler (the controls whose
 // handler is their role), by index: kForm1Controls.size() when there is none
