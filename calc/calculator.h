@@ -22,7 +22,7 @@ namespace calc {
 
 // The operation codes 1..11. The window says which control starts which
 // code; the engine knows each operation only by its code, the number of
-// operands it reads and a name for messages and tables.
+// operands it reads and a name (as tests/calc/cases.jsonl names it).
 enum class Operation : std::int32_t {
   kAdd = 1,
   kSubtract = 2,
@@ -84,7 +84,7 @@ struct CalculatorState {
   double OperandA = 0.0;
   double OperandB = 0.0;
   double ResultValue = 0.0;
-  // Written by the power, read by nothing after it: kept, as part of the state as designed.
+  // The last power's count; nothing reads it once Calculate has used it: kept as part of the state as designed.
   std::int32_t PowerCount = 0;
 };
 
