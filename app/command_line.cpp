@@ -7,12 +7,9 @@
 #include <cstdlib>
 #include <utility>
 
+#include "peskolin_version.h"
 #include "ui/qt_text.h"
 #include "ui/texts.h"
-
-#ifndef PESKOLIN_VERSION
-#error "PESKOLIN_VERSION comes from the project's version in CMake"
-#endif
 
 namespace app {
 

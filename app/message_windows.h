@@ -21,7 +21,8 @@ namespace app {
 // default and the cancel button. Returns when the user has closed it.
 void ShowInformationMessage(std::u16string_view text);
 
-// The toolkit's message box (a QMessageBox named "ErrorBox", owned by the
+// The toolkit's message box (a QMessageBox named "ErrorBox", a parentless
+// window that lives on the stack of this call and is modal for the whole
 // application): the critical icon and one OK button in the user's language;
 // the text is shown as given, the caller adds the full stop
 // (calc::ErrorBoxText), and QMessageBox::text() returns it whole even when a

@@ -52,7 +52,7 @@ void BM_Calculate(benchmark::State& bench) {
   window.b = c.b;
   for (auto _ : bench) {
     state.OperationCode = static_cast<std::int32_t>(c.operation);
-    state.UnaryMode = calc::Describe(c.operation).unary;
+    state.UnaryMode = calc::IsUnary(c.operation);
     calc::Calculate(state, window);
     benchmark::DoNotOptimize(window.result.data());
   }

@@ -17,9 +17,11 @@ rounds=${2:-15}
 peskolin=$build/app/peskolin
 bare=$build/bench/peskolin-bare-window
 xhelper=$build/tests/smoke/peskolin-xhelper
-for program in "$peskolin" "$bare" "$xhelper"; do
+product_table=$build/tests/smoke/peskolin-product-table
+for program in "$peskolin" "$bare" "$xhelper" "$product_table"; do
   [ -x "$program" ] || { echo "no $program: build the release tree first (make bench)" >&2; exit 2; }
 done
+caption=$("$product_table" caption)
 command -v openbox >/dev/null || { echo "openbox is missing (tools/install-deps.sh)" >&2; exit 2; }
 
 scratch=$(mktemp -d)
@@ -77,11 +79,11 @@ start() {
 for round in $(seq "$rounds"); do
   echo "round $round"
   if ((round % 2)); then
-    start peskolin "ПЕСКОЛИН v2.0" "$peskolin"
+    start peskolin "$caption" "$peskolin"
     start bare "bare window" "$bare"
   else
     start bare "bare window" "$bare"
-    start peskolin "ПЕСКОЛИН v2.0" "$peskolin"
+    start peskolin "$caption" "$peskolin"
   fi
 done
 

@@ -4,9 +4,10 @@
 // start-up neither parses SVG nor needs QtSvg.
 //
 // The build lays the renderings out by the picture's source and the side in
-// device pixels, e.g. resources/pictures/help.svg at 48 pixels is the
-// resource ":/pictures/help/48.png"; which sides exist is decided by the
-// build alone (ui/CMakeLists.txt), the code here only looks.
+// device pixels, as bare premultiplied ARGB pixels: resources/pictures/help.svg
+// at 48 pixels is the resource ":/pictures/help/48.argb". The build chooses
+// the sides (ui/CMakeLists.txt) and the code here takes whatever renderings
+// it finds; the sides named below are the ones the build renders today.
 #pragma once
 
 #include <QIcon>

@@ -35,47 +35,6 @@ namespace ui {
 
 namespace {
 
-// The eleven operation buttons: which operation each one asks for.
-struct OperationButton {
-  const char* name;
-  calc::Operation code;
-};
-constexpr std::array<OperationButton, 11> kOperationButtons{{
-    {"Button12", calc::Operation::kAdd},
-    {"Button13", calc::Operation::kSubtract},
-    {"Button14", calc::Operation::kMultiply},
-    {"Button15", calc::Operation::kDivide},
-    {"Button17", calc::Operation::kSine},
-    {"Button18", calc::Operation::kCosine},
-    {"Button19", calc::Operation::kTangent},
-    {"Button20", calc::Operation::kCotangent},
-    {"Button21", calc::Operation::kSquareRoot},
-    {"Button23", calc::Operation::kSquare},
-    {"Button1", calc::Operation::kPower},
-}};
-
-// The digit pad and the comma button: the character each appends to field A.
-struct PadButton {
-  const char* name;
-  char16_t character;
-};
-constexpr std::array<PadButton, 11> kPadButtons{{
-    {"Button2", u'0'}, {"Button3", u'1'}, {"Button4", u'2'}, {"Button5", u'3'},
-    {"Button6", u'4'}, {"Button7", u'5'}, {"Button8", u'6'}, {"Button9", u'7'},
-    {"Button10", u'8'}, {"Button11", u'9'},
-    {"Button25", u','},  // always a comma, whatever the decimal separator
-}};
-
-// The captions stand in the layout table; the engine's operation table and
-// the pad's characters must agree with them.
-static_assert(std::ranges::all_of(kOperationButtons, [](const OperationButton& button) {
-  return IsStored(button.name, kButton) && kForm1Controls[StoredRow(button.name)].caption == calc::Describe(button.code).caption;
-}));
-static_assert(std::ranges::all_of(kPadButtons, [](const PadButton& button) {
-  return IsStored(button.name, kButton) &&
-         kForm1Controls[StoredRow(button.name)].caption == std::u16string_view(&button.character, 1);
-}));
-
 // Tooltips appear after the pointer has rested kHintPauseMs on an edit.
 class HintTimingStyle final : public QProxyStyle {
  public:
@@ -181,7 +140,7 @@ void TForm1::BuildControls() {
     } else {
       tab_order.emplace_back(layout.tab, control);
     }
-    if (layout.hidden) control->hide();
+    if (HiddenAtStart(layout)) control->hide();
   }
   // Scroll bars appear once the client area is smaller than the controls.
   client_->setMinimumSize(extent);
@@ -192,20 +151,18 @@ void TForm1::BuildControls() {
     QWidget::setTabOrder(tab_order[i - 1].second, tab_order[i].second);
   }
 
-  field_a_ = Control<QLineEdit>(kFieldA);
-  field_b_ = Control<QLineEdit>(kFieldB);
-  result_field_ = Control<QLineEdit>(kResultField);
+  field_a_ = Control<QLineEdit>(NameOf(kFieldA));
+  field_b_ = Control<QLineEdit>(NameOf(kFieldB));
+  result_field_ = Control<QLineEdit>(NameOf(kResultField));
   result_display_ = new ResultDisplay(*result_field_);
   long_operation_.SetProgressHost(*result_field_);
-  engineering_box_ = Control<QCheckBox>(kEngineeringBox);
-  degrees_box_ = Control<QCheckBox>(kDegreesBox);
-  about_picture_ = Control<PictureButton>(kAboutPicture);
-  close_picture_ = Control<PictureButton>(kClosePicture);
+  engineering_box_ = Control<QCheckBox>(NameOf(kEngineeringBox));
+  degrees_box_ = Control<QCheckBox>(NameOf(kDegreesBox));
   degrees_box_->setChecked(true);  // degrees, although hidden at start
   // A screen reader hears each label with its field.
-  Control<QLabel>(kFieldALabel)->setBuddy(field_a_);
-  Control<QLabel>(kFieldBLabel)->setBuddy(field_b_);
-  Control<QLabel>(kResultLabel)->setBuddy(result_field_);
+  Control<QLabel>(NameOf(kFieldALabel))->setBuddy(field_a_);
+  Control<QLabel>(NameOf(kFieldBLabel))->setBuddy(field_b_);
+  Control<QLabel>(NameOf(kResultLabel))->setBuddy(result_field_);
 }
 
 int TForm1::Scaled(int pixels) const { return static_cast<int>(std::lround(pixels * scale_)); }
@@ -263,25 +220,31 @@ void TForm1::ConnectHandlers() {
   const auto dispatch = [this](auto handler) {
     return [this, handler] { shell_.Dispatch(handler); };
   };
-  for (const OperationButton& button : kOperationButtons) {
-    connect(Control<QPushButton>(button.name), &QPushButton::clicked, this,
-            dispatch([this, button] { OperationClick(button.code); }));
+  // Each clickable row's handler; clicked, not toggled: a check box's comes
+  // after a click or Space has flipped the tick.
+  for (const ControlLayout& layout : kForm1Controls) {
+    if (layout.does.handler == kNoHandler) continue;
+    connect(Control<QAbstractButton>(layout.name.data()), &QAbstractButton::clicked, this,
+            dispatch(ClickHandler(layout)));
   }
-  for (const PadButton& button : kPadButtons) {
-    connect(Control<QPushButton>(button.name), &QPushButton::clicked, this,
-            dispatch([this, button] { PadClick(button.character); }));
-  }
-  connect(Control<QPushButton>(kResetButton), &QPushButton::clicked, this,
-          dispatch([this] { ResetClick(); }));
-  // clicked, not toggled: it comes after a click or Space has flipped the tick.
-  connect(engineering_box_, &QCheckBox::clicked, this, dispatch([this] { EngineeringClick(); }));
-  connect(about_picture_, &PictureButton::clicked, this, dispatch([this] { AboutClick(); }));
-  connect(close_picture_, &PictureButton::clicked, this, dispatch([this] { CloseClick(); }));
   // The change handler runs inside whatever changed the text (typing, a
   // paste, or a handler setting it), like any code that sets it.
   for (QLineEdit* operand : {field_a_, field_b_}) {
     connect(operand, &QLineEdit::textChanged, this, [this] { OperandChanged(); });
   }
+}
+
+std::function<void()> TForm1::ClickHandler(const ControlLayout& layout) {
+  switch (layout.does.handler) {
+    case kNoHandler: break;
+    case kStartsOperation: return [this, code = layout.does.operation] { OperationClick(code); };
+    case kAppendsCaption: return [this, character = layout.caption.front()] { PadClick(character); };
+    case kResetsOperands: return [this] { ResetClick(); };
+    case kSwitchesEngineering: return [this] { EngineeringClick(); };
+    case kShowsAbout: return [this] { AboutClick(); };
+    case kClosesWindow: return [this] { CloseClick(); };
+  }
+  return {};
 }
 
 // --- The window interface of Calculate -------------------------------------
@@ -345,7 +308,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::OperationClick(calc::Operation code) {
   state_.OperationCode = static_cast<std::int32_t>(code);
-  state_.UnaryMode = calc::Describe(code).unary;
+  state_.UnaryMode = calc::IsUnary(code);
   const LongOperationGuard::Scope long_operation(long_operation_);
   calc::Calculate(state_, *this);
 }

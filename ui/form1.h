@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1, the calculator's one window.
 //
-// It builds itself from the stored layout (form1_layout.h), implements the
-// engine's window interface for Calculate, and holds the handlers of the
-// controls. Handlers are thin: they set field texts or the calculator state
+// It builds itself and binds its handlers from the stored layout
+// (form1_layout.h), implements the engine's window interface for Calculate,
+// and holds the handlers of the controls. Handlers are thin: they set field texts or the calculator state
 // and call Calculate. Every handler started by a control's signal runs through
 // the shell's Dispatch, which shows whatever exception leaves it. A long
 // operation runs inside the window's LongOperationGuard (long_operation.h).
@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,8 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   QFont OwnFont(ControlFont kind) const;
   int Scaled(int pixels) const;  // stored pixels to the layout scale
   void ConnectHandlers();
+  // What a click on the control does (its row's ControlAction); empty for none.
+  std::function<void()> ClickHandler(const ControlLayout& layout);
   template <typename T>
   T* Control(const char* name) const;
 
@@ -90,8 +93,6 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   ResultDisplay* result_display_ = nullptr;  // how the result field shows a result
   QCheckBox* engineering_box_ = nullptr;
   QCheckBox* degrees_box_ = nullptr;
-  PictureButton* about_picture_ = nullptr;
-  PictureButton* close_picture_ = nullptr;
 };
 
 }  // namespace ui

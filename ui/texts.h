@@ -8,20 +8,26 @@
 
 #include <string_view>
 
+#include "peskolin_version.h"
+
 namespace ui {
 
 // The application title: the caption of both message windows and the label
 // of the program's icon.
 inline constexpr std::u16string_view kApplicationTitle = u"ПЕСКОЛИН";
 
-// The main window's caption: the title and the version.
-inline constexpr std::u16string_view kForm1Caption = u"ПЕСКОЛИН v2.0";
+// The main window's caption: the title and the project's version (from
+// CMake, peskolin_version.h), "ПЕСКОЛИН v2.0" for version 2.0.
+#define PESKOLIN_FORM1_CAPTION u"ПЕСКОЛИН v" PESKOLIN_VERSION
+inline constexpr std::u16string_view kForm1Caption = PESKOLIN_FORM1_CAPTION;
 static_assert(kForm1Caption.starts_with(kApplicationTitle));
 
-// The about message (the question-mark picture): one line of credits.
+// The about message (the question-mark picture): one line of credits, opened
+// by the caption.
 inline constexpr std::u16string_view kAboutMessage =
-    u"ПЕСКОЛИН v2.0 — калькулятор с 80-битной арифметикой; "
+    PESKOLIN_FORM1_CAPTION u" — калькулятор с 80-битной арифметикой; "
     u"разработка: команда ПЕСКОЛИН, интерфейс на Qt.";
+#undef PESKOLIN_FORM1_CAPTION
 
 // The information message's one button, the same in every language.
 inline constexpr std::u16string_view kOkButtonCaption = u"OK";

@@ -16,19 +16,26 @@ import subprocess
 import sys
 
 from atspi_tree import (APPLICATION, Atspi, action, check, descendants, failures, fatal,
-                        find_application, find_window, pump)
+                        find_application, find_window, product_table, product_text, pump)
 
-WINDOW_TITLE = "ПЕСКОЛИН v2.0"
-# The controls of the window as a screen reader meets them: labels, the two
-# pictures and 23 buttons, the three fields, the two check boxes.
-EXPECTED_ROLES = {
-    Atspi.Role.LABEL: 3,
-    Atspi.Role.PUSH_BUTTON: 25,
-    Atspi.Role.TEXT: 3,
-    Atspi.Role.CHECK_BOX: 2,
+WINDOW_TITLE = product_text("caption")
+# The role a screen reader must meet for each kind of control: a picture is
+# pressed like a button.
+ROLE_OF_KIND = {
+    "label": Atspi.Role.LABEL,
+    "picture": Atspi.Role.PUSH_BUTTON,
+    "edit": Atspi.Role.TEXT,
+    "button": Atspi.Role.PUSH_BUTTON,
+    "check box": Atspi.Role.CHECK_BOX,
 }
-HIDDEN_AT_START = {"синус", "косинус", "тангенс", "котангенс", "квадратный корень",
-                   "квадрат", "степень", "в градусах"}
+# The window's controls from the product's table (name, kind, accessible
+# name, group): how many of each role, and the names of those hidden at
+# start (the engineering block).
+CONTROLS = product_table("controls")
+EXPECTED_ROLES = {}
+for _, kind, _, _ in CONTROLS:
+    EXPECTED_ROLES[ROLE_OF_KIND[kind]] = EXPECTED_ROLES.get(ROLE_OF_KIND[kind], 0) + 1
+HIDDEN_AT_START = {name for _, _, name, group in CONTROLS if group == "engineering"}
 
 def is_russian(text):
     return any("\u0400" <= c <= "\u04ff" for c in text)

@@ -6,8 +6,8 @@
 # AT-SPI client (atspi_client.py). Nothing of the caller's display or desktop
 # session is used, so it runs headless and in parallel with the other tests.
 #
-# Environment: PESKOLIN, XHELPER, ARTIFACTS and ATSPI_PYTHON, as for the
-# smoke tests, whose library sets up the display and the buses.
+# Environment: PESKOLIN, XHELPER, PRODUCT_TABLE, ARTIFACTS and ATSPI_PYTHON,
+# as for the smoke tests, whose library sets up the display and the buses.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../smoke/smoke_lib.sh"
 

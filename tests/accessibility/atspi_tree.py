@@ -8,6 +8,8 @@ control locator (atspi_locate.py) and the Wayland tests' client
 (wayland_client.py). Every wait has a deadline.
 """
 
+import os
+import subprocess
 import sys
 import time
 
@@ -17,6 +19,20 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402,F401  (Atspi for the importers)
 
 APPLICATION = "peskolin"
+
+
+def product_table(what):
+    """The lines the product's own tables give for `what` (caption, title or
+    controls; tests/smoke/product_table.cpp), each split at its tabs: the
+    window's texts and controls are read from the product, never copied."""
+    output = subprocess.run([os.environ["PRODUCT_TABLE"], what], check=True, capture_output=True,
+                            text=True, encoding="utf-8", timeout=10).stdout
+    return [line.split("\t") for line in output.splitlines()]
+
+
+def product_text(what):
+    """One text of the product's texts table: its caption or its title."""
+    return product_table(what)[0][0]
 
 
 def fatal(message):

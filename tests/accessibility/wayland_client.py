@@ -14,10 +14,10 @@ accessibility bus.
 import sys
 
 from atspi_tree import (APPLICATION, Atspi, action, check, failures, fatal, find_application,
-                        find_window, named, pump, windows_named)
+                        find_window, named, product_text, pump, windows_named)
 
-MAIN_TITLE = "ПЕСКОЛИН v2.0"
-MESSAGE_TITLE = "ПЕСКОЛИН"
+MAIN_TITLE = product_text("caption")
+MESSAGE_TITLE = product_text("title")
 
 
 def button(node, name):

@@ -4,9 +4,9 @@
 // reports each line whose outcome differs from what the line expects.
 //
 // One JSON object per line:
-//   {"a": "7", "b": "0", "op": "/", "degrees": true, "sep": ",",
+//   {"a": "7", "b": "0", "op": "divide", "degrees": true, "sep": ",",
 //    "expect": {"info": "На ноль делить нельзя"}, "why": "..."}
-// op is a button caption; expect holds one of "result" (the result field's
+// op is an operation's name in the engine's table (calc::kOperations); expect holds one of "result" (the result field's
 // text), "info" (the information message) or "error" (the error box's text,
 // full stop included). Each line starts from a fresh state with an empty
 // result field. Ends with "N passed, M failed"; exits 1 on any failure.
@@ -28,18 +28,17 @@ namespace {
 using calc::FromUtf8;
 using calc::ToUtf8;
 
-// The engine's operation by its button caption, as the table names it.
-const calc::OperationInfo& OperationByCaption(const std::string& caption) {
-  const std::u16string wanted = FromUtf8(caption);
+// The engine's operation by its name, as the table names it.
+const calc::OperationInfo& OperationByName(const std::string& name) {
   for (const calc::OperationInfo& op : calc::kOperations) {
-    if (op.caption == wanted) return op;
+    if (op.name == name) return op;
   }
-  throw std::runtime_error("unknown operation " + caption);
+  throw std::runtime_error("unknown operation " + name);
 }
 
 // What the user saw: {"result": ...}, {"info": ...} or {"error": ...}.
 nlohmann::json Outcome(const nlohmann::json& line) {
-  const calc::OperationInfo& op = OperationByCaption(line.at("op").get<std::string>());
+  const calc::OperationInfo& op = OperationByName(line.at("op").get<std::string>());
   const std::string sep = line.value("sep", ",");
   const std::u16string sep16 = FromUtf8(sep);
   if (sep16.size() != 1) throw std::runtime_error("sep must be one character");
@@ -47,7 +46,7 @@ nlohmann::json Outcome(const nlohmann::json& line) {
 
   calc::CalculatorState state;
   state.OperationCode = static_cast<std::int32_t>(op.code);
-  state.UnaryMode = op.unary;
+  state.UnaryMode = op.arity == 1;
   calc::testing::FixtureWindow window;
   window.a = FromUtf8(line.value("a", ""));
   window.b = FromUtf8(line.value("b", ""));

@@ -17,7 +17,8 @@ run_bare() {
 }
 
 run_bare --version
-expect "--version prints" "$out" "ПЕСКОЛИН 2.0"
+: "${PROJECT_VERSION:?the version of the project in CMake}"
+expect "--version prints" "$out" "$message_title $PROJECT_VERSION"
 expect "--version exit code" "$code" 0
 expect "--version writes no error" "$err" ""
 

@@ -15,7 +15,7 @@ start_x
 # Beside Xwayland: X11.
 launch_peskolin
 wait_window "$main_title"
-expect "the window's title on the X server" "$(x_property "$window" _NET_WM_NAME)" '"ПЕСКОЛИН v2.0"'
+expect "the window's title on the X server" "$(x_property "$window" _NET_WM_NAME)" "\"$main_title\""
 "$XHELPER" close "$window"
 wait_exit
 expect "exit code after a close request" "$exit_code" 0

@@ -5,7 +5,7 @@
 # checker; the English page's NAME line makes a whatis entry; and both have
 # the sections a reader looks for, and the version the program prints.
 #
-#   man_page_test.sh <man source dir> <peskolin executable>
+#   man_page_test.sh <built man pages dir> <peskolin executable>
 set -euo pipefail
 dir=$1
 program=$2

@@ -282,19 +282,17 @@ struct Controls {
   std::vector<std::pair<QWidget*, char16_t>> pad;
 
   explicit Controls(const ui::TForm1& window)
-      : field_a(Find<QLineEdit>(window, ui::kFieldA)),
-        field_b(Find<QLineEdit>(window, ui::kFieldB)),
-        result(Find<QLineEdit>(window, ui::kResultField)),
-        engineering_box(Find<QCheckBox>(window, ui::kEngineeringBox)),
-        about(Find(window, ui::kAboutPicture)),
-        cross(Find(window, ui::kClosePicture)) {
+      : field_a(Find<QLineEdit>(window, ui::NameOf(ui::kFieldA))),
+        field_b(Find<QLineEdit>(window, ui::NameOf(ui::kFieldB))),
+        result(Find<QLineEdit>(window, ui::NameOf(ui::kResultField))),
+        engineering_box(Find<QCheckBox>(window, ui::NameOf(ui::kEngineeringBox))),
+        about(Find(window, ui::NameOf(ui::kShowsAbout))),
+        cross(Find(window, ui::NameOf(ui::kClosesWindow))) {
     for (const std::string_view name : ui::kEngineeringBlock) block.push_back(Find(window, name));
     for (const ui::ControlLayout& layout : ui::kForm1Controls) {
       QWidget* control = Find(window, layout.name);
       if (control != cross) clickable.push_back(control);
-      if (layout.kind == ui::kButton && layout.caption.size() == 1 &&
-          std::u16string_view(u"0123456789,").find(layout.caption[0]) != std::u16string_view::npos)
-        pad.emplace_back(control, layout.caption[0]);
+      if (layout.does.handler == ui::kAppendsCaption) pad.emplace_back(control, layout.caption[0]);
     }
   }
 

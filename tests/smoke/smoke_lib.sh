@@ -15,13 +15,15 @@
 # over AT-SPI (tests/accessibility/atspi_locate.py), and clicked where the
 # toolkit says they are, with real X events.
 #
-# Environment: PESKOLIN, XHELPER (tests/smoke/xhelper), ARTIFACTS (a
-# directory for screenshots) and ATSPI_PYTHON (a python3 that has the GObject
-# bindings of libatspi; Debian's own by default).
+# Environment: PESKOLIN, XHELPER (tests/smoke/xhelper), PRODUCT_TABLE
+# (tests/smoke/product_table), ARTIFACTS (a directory for screenshots) and
+# ATSPI_PYTHON (a python3 that has the GObject bindings of libatspi; Debian's
+# own by default).
 set -euo pipefail
 
 : "${PESKOLIN:?the peskolin binary}"
 : "${XHELPER:?the peskolin-xhelper binary}"
+: "${PRODUCT_TABLE:?the peskolin-product-table binary}"
 : "${ARTIFACTS:?a directory for screenshots}"
 : "${ATSPI_PYTHON:=/usr/bin/python3}"
 
@@ -34,9 +36,11 @@ unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_
   XDG_SESSION_TYPE XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP
 export PYTHONDONTWRITEBYTECODE=1
 
-# The titles of the main window and of the message windows.
-main_title="ПЕСКОЛИН v2.0"
-message_title="ПЕСКОЛИН"
+# The titles of the main window and of the message windows (the application
+# title), as the product's texts table holds them.
+main_title=$("$PRODUCT_TABLE" caption)
+message_title=$("$PRODUCT_TABLE" title)
+export PRODUCT_TABLE
 
 # The scratch directory is the runtime directory too: the buses' and the
 # compositors' sockets go there.
@@ -258,13 +262,15 @@ start_locator() {
 
 # locate REQUEST...: asks the locator (see atspi_locate.py) and sets
 # extents=(X Y WIDTH HEIGHT) in screen coordinates; fails the test with the
-# locator's reason otherwise.
+# locator's reason otherwise, or when no answer comes within
+# $locator_seconds.
+locator_seconds=20
 locate() {
   local request answer
   request=$(IFS=$'\t'; printf '%s' "$*")
   kill -0 "$locator_pid" 2>/dev/null && printf '%s\n' "$request" >&"$locator_in" 2>/dev/null ||
     fail "the AT-SPI locator has gone (asked for: $*)"
-  IFS= read -r -t 20 answer <&"$locator_out" || fail "no answer from the AT-SPI locator (asked for: $*)"
+  IFS= read -r -t "$locator_seconds" answer <&"$locator_out" || fail "no answer from the AT-SPI locator (asked for: $*)"
   case "$answer" in
     ok$'\t'*) IFS=$'\t' read -r -a extents <<<"${answer#ok$'\t'}" ;;
     error$'\t'*) fail "AT-SPI: ${answer#error$'\t'}" ;;

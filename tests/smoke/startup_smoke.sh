@@ -10,8 +10,8 @@ source "$here/smoke_lib.sh"
 start_x
 start_peskolin
 
-[ "$(prop "$main_window" name)" = "ПЕСКОЛИН v2.0" ] || fail "title: '$(prop "$main_window" name)'"
-[ "$(prop "$main_window" icon_name)" = "ПЕСКОЛИН" ] || fail "icon label: '$(prop "$main_window" icon_name)'"
+[ "$(prop "$main_window" name)" = "$main_title" ] || fail "title: '$(prop "$main_window" name)'"
+[ "$(prop "$main_window" icon_name)" = "$message_title" ] || fail "icon label: '$(prop "$main_window" icon_name)'"
 [ "$(prop "$main_window" class)" = "peskolin" ] || fail "WM_CLASS instance: '$(prop "$main_window" class)'"
 icons=$(prop "$main_window" icon_sizes)
 for size in 16x16 32x32 48x48 64x64; do

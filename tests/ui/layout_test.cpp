@@ -177,7 +177,7 @@ class LayoutTest : public QObject {
         QVERIFY(box != nullptr);
         QCOMPARE(box->geometry(), stored);
         QCOMPARE(box->text(), caption);
-        QCOMPARE(box->isChecked(), expected.name == ui::kDegreesBox);
+        QCOMPARE(box->isChecked(), expected.role == ui::kDegreesBox);
         // Box, gap and the visible caption (its trailing space shows nothing).
         const int needed = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box) +
                            box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box) +
@@ -186,7 +186,7 @@ class LayoutTest : public QObject {
         break;
       }
     }
-    QCOMPARE(control->isHidden(), expected.hidden);
+    QCOMPARE(control->isHidden(), ui::HiddenAtStart(expected));
     QCOMPARE(control->focusPolicy() == Qt::NoFocus, expected.tab == ui::kNoTab);
     // The font obtained: the window's family; the edits' own size, or bold.
     const QFont font = control->font();

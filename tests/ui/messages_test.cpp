@@ -154,10 +154,10 @@ class MessagesTest : public QObject {
 
  private Q_SLOTS:
   // The window side's own texts, pinned once; the other tests read them
-  // from ui/texts.h.
+  // from ui/texts.h. The caption, which follows the project's version, is
+  // pinned for two versions by ui-caption-follows-project-version.
   void WindowTexts() {
     QCOMPARE(Q(ui::kApplicationTitle), QStringLiteral("ПЕСКОЛИН"));
-    QCOMPARE(Q(ui::kForm1Caption), QStringLiteral("ПЕСКОЛИН v2.0"));
     QCOMPARE(Q(ui::kOkButtonCaption), QStringLiteral("OK"));
     QCOMPARE(Q(ui::kUnknownExceptionMessage), QStringLiteral("Unknown exception"));
     QCOMPARE(Q(ui::kMessageTextName), QStringLiteral("Текст сообщения"));
