@@ -7,12 +7,23 @@
 # session is used, so it runs headless and in parallel with the other tests.
 #
 # Environment: PESKOLIN, XHELPER, ARTIFACTS and ATSPI_PYTHON, as for the
-# smoke tests, whose library sets up the display and the buses.
+# smoke tests, whose library sets up the display and the buses. Optionally
+# DESKTOP, one NAME=VALUE for the program's environment that stands for a
+# desktop (XDG_CURRENT_DESKTOP=GNOME, QT_QPA_PLATFORMTHEME=gtk3), and
+# THEME_PLUGIN, the platform theme plugin Qt must load there (libqgtk3 for
+# GTK's desktops; none when empty).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../smoke/smoke_lib.sh"
 
+[ -z "${DESKTOP:-}" ] || export "${DESKTOP?}"
 start_x
 start_peskolin
+
+# The tree must not pass only because the theme was not there to load: the
+# GTK 3 theme is what starts GTK, and with it GTK's own bridge.
+loaded_theme=$(grep -o 'qt6/plugins/platformthemes/[^/]*\.so' "/proc/$app_pid/maps" | sort -u |
+  sed 's|.*/||; s|\.so$||' | paste -sd, || true)
+expect "platform theme plugin loaded${DESKTOP:+ with $DESKTOP}" "$loaded_theme" "${THEME_PLUGIN:-}"
 
 timeout 120 "$ATSPI_PYTHON" "$here/atspi_client.py" "$main_window" "$ARTIFACTS/controls.tsv" ||
   fail "the AT-SPI client found faults (see above)"

@@ -31,7 +31,8 @@ accessibility_dir=$(cd "$smoke_lib_dir/../accessibility" && pwd)
 # Nothing from the caller's desktop session; the python clients leave no
 # compiled files in the source tree.
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_BRIDGE \
-  XDG_SESSION_TYPE XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP
+  XDG_SESSION_TYPE XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
+  GNOME_DESKTOP_SESSION_ID QT_QPA_PLATFORMTHEME
 export PYTHONDONTWRITEBYTECODE=1
 
 # The titles of the main window and of the message windows.
