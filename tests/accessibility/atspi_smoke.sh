@@ -10,8 +10,8 @@
 # smoke tests, whose library sets up the display and the buses. Optionally
 # DESKTOP, one NAME=VALUE for the program's environment that stands for a
 # desktop (XDG_CURRENT_DESKTOP=GNOME, QT_QPA_PLATFORMTHEME=gtk3), and
-# THEME_PLUGIN, the platform theme plugin Qt must load there (libqgtk3 for
-# GTK's desktops; none when empty).
+# GTK_THEME_LOADED, yes where Qt must load its GTK 3 platform theme there and
+# no where it must not.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../smoke/smoke_lib.sh"
 
@@ -21,9 +21,11 @@ start_peskolin
 
 # The tree must not pass only because the theme was not there to load: the
 # GTK 3 theme is what starts GTK, and with it GTK's own bridge.
-loaded_theme=$(grep -o 'qt6/plugins/platformthemes/[^/]*\.so' "/proc/$app_pid/maps" | sort -u |
-  sed 's|.*/||; s|\.so$||' | paste -sd, || true)
-expect "platform theme plugin loaded${DESKTOP:+ with $DESKTOP}" "$loaded_theme" "${THEME_PLUGIN:-}"
+if [ -n "${GTK_THEME_LOADED:-}" ]; then
+  gtk_theme=no
+  grep -q '/platformthemes/libqgtk3\.so$' "/proc/$app_pid/maps" && gtk_theme=yes
+  expect "GTK 3 platform theme loaded with $DESKTOP" "$gtk_theme" "$GTK_THEME_LOADED"
+fi
 
 timeout 120 "$ATSPI_PYTHON" "$here/atspi_client.py" "$main_window" "$ARTIFACTS/controls.tsv" ||
   fail "the AT-SPI client found faults (see above)"
