@@ -11,12 +11,16 @@
 # DESKTOP, one NAME=VALUE for the program's environment that stands for a
 # desktop (XDG_CURRENT_DESKTOP=GNOME, QT_QPA_PLATFORMTHEME=gtk3), and
 # GTK_THEME_LOADED, yes where Qt must load its GTK 3 platform theme there and
-# no where it must not.
+# no where it must not; on a desktop, accessibility is switched on as a
+# screen reader there does, at the bus.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../smoke/smoke_lib.sh"
 
-[ -z "${DESKTOP:-}" ] || export "${DESKTOP?}"
 start_x
+if [ -n "${DESKTOP:-}" ]; then
+  export "${DESKTOP?}"
+  enable_accessibility_on_bus
+fi
 start_peskolin
 
 # The tree must not pass only because the theme was not there to load: the
