@@ -7,7 +7,9 @@
 #include <QWidget>
 #include <QtGlobal>
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QAccessibleAnnouncementEvent>
+#else
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>

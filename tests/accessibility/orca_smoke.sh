@@ -40,7 +40,8 @@ started+=($!)
 # first N; said_since_contains N TEXT: whether TEXT is one of those;
 # mentioned TEXT: whether any utterance so far has TEXT in it.
 said() {
-  tr -d '\r' <"$orca_log" 2>/dev/null | sed -n "s/^.*SPEECH OUTPUT: '\(.*\)' *{.*}$/\1/p"
+  # Each line: SPEECH OUTPUT: 'TEXT' and the voice it is said in.
+  tr -d '\r' <"$orca_log" 2>/dev/null | sed -En "s/^.*SPEECH OUTPUT: '(.*)'( .*|\{.*\})?$/\1/p"
 }
 said_since() { said | tail -n +$(($1 + 1)); }
 said_since_contains() { said_since "$1" | grep -qxF -- "$2"; }
