@@ -103,6 +103,7 @@ def main():
         # Whatever else comes of the press arrives meanwhile.
         pump(1)
         what = f"press {press}, {name!r}"
+        failed_before = len(failures)
         check(f"{what}: result field", text_of(result), expected)
         check(f"{what}: said besides the focus", [text for kind, text in heard.said if kind != "focus"],
               [expected])
@@ -110,7 +111,7 @@ def main():
               {text for kind, text in heard.said if kind == "focus"} <= {name}, True)
         check(f"{what}: focus on the button after", button.get_state_set().contains(Atspi.StateType.FOCUSED),
               True)
-        if failures:
+        if len(failures) > failed_before:
             print(f"heard: {heard.said}")
 
     if failures:
