@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/accessibility_bridge.h"
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/display_check.h"
@@ -45,6 +46,8 @@ int main(int argc, char* argv[]) {
   // The 80-bit environment and the separator are ready before any window.
   calc::ResetFloatingPointEnvironment();
   app::ReadDecimalSeparator();
+  // Before Qt's platform theme can start GTK.
+  app::KeepGtkAccessibilityBridgeOut();
 
   app::Application application(qt_argv.Count(), qt_argv.Values());
   // The names under which the desktop knows us (WM_CLASS, the desktop file);

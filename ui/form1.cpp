@@ -26,6 +26,7 @@
 #include "ui/form1_layout.h"
 #include "ui/key_filter.h"
 #include "ui/qt_text.h"
+#include "ui/result_announcement.h"
 #include "ui/result_display.h"
 #include "ui/texts.h"
 #include "ui/window_placement.h"
@@ -255,8 +256,13 @@ bool TForm1::DegreesTicked() const { return degrees_box_->isChecked(); }
 
 // The result is shown whole, from its first character (result_display.h).
 // Setting a text from code changes nothing when it is equal; otherwise the
-// field's change handler runs once, before this returns.
-void TForm1::SetResultText(std::u16string_view text) { result_display_->Show(ToQString(text)); }
+// field's change handler runs once, before this returns. A screen reader
+// says it, the same result again included (result_announcement.h).
+void TForm1::SetResultText(std::u16string_view text) {
+  const QString result = ToQString(text);
+  result_display_->Show(result);
+  AnnounceResult(*result_field_, result);
+}
 
 void TForm1::SetFieldBText(std::u16string_view text) {
   const QString value = ToQString(text);

@@ -33,7 +33,8 @@ accessibility_dir=$(cd "$smoke_lib_dir/../accessibility" && pwd)
 # Nothing from the caller's desktop session; the python clients leave no
 # compiled files in the source tree.
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS NO_AT_BRIDGE \
-  XDG_SESSION_TYPE XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP
+  XDG_SESSION_TYPE XDG_CURRENT_DESKTOP XDG_SESSION_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION \
+  GNOME_DESKTOP_SESSION_ID QT_QPA_PLATFORMTHEME
 export PYTHONDONTWRITEBYTECODE=1
 
 # The titles of the main window and of the message windows (the application
@@ -211,14 +212,30 @@ wait_window() {
   esac
 }
 
+# Accessibility switched on as a screen reader switches it on, by the
+# accessibility bus's IsEnabled property: start_peskolin then leaves Qt's
+# bridge to follow the bus. Starts the buses first if they are not there yet.
+accessibility_enabled_on_bus=""
+enable_accessibility_on_bus() {
+  start_accessibility_bus
+  timeout 15 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled variant:boolean:true \
+    >/dev/null || fail "could not switch accessibility on at the bus"
+  accessibility_enabled_on_bus=yes
+}
+
 # The program on the X server with its bridge to the accessibility bus on
-# whether or not a screen reader has announced itself, its main window
-# focused and the AT-SPI locator ready; sets main_window. Starts the buses
-# first if they are not there yet. For a second program in the same test,
-# launch_peskolin.
+# (whether or not a screen reader has announced itself, unless
+# enable_accessibility_on_bus came first), its main window focused and the
+# AT-SPI locator ready; sets main_window. Starts the buses first if they are
+# not there yet. For a second program in the same test, launch_peskolin.
 start_peskolin() {
   start_accessibility_bus
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 launch_peskolin
+  if [ -n "$accessibility_enabled_on_bus" ]; then
+    launch_peskolin
+  else
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 launch_peskolin
+  fi
   wait_window "$main_title"
   main_window=$window
   # Give the keyboard to the window, as a window manager would on mapping,
