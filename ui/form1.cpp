@@ -140,6 +140,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   BuildControls();
   setWidget(client_);
   ConnectHandlers();
+  long_operation_.HoldStill(*client_, *close_picture_);
 
   move(kForm1Left, kForm1Top);
   resize(kForm1ClientWidth, kForm1ClientHeight);
@@ -257,9 +258,12 @@ QWidget* TForm1::NewControl(const ControlLayout& layout) {
 
 void TForm1::ConnectHandlers() {
   // Every handler started by a signal goes through the shell, so that no
-  // exception ever unwinds through Qt's signal emission.
+  // exception ever unwinds through Qt's signal emission; none starts while
+  // an operation runs (the control that asks is the signal's sender).
   const auto dispatch = [this](auto handler) {
-    return [this, handler] { shell_.Dispatch(handler); };
+    return [this, handler] {
+      if (long_operation_.Admits(sender())) shell_.Dispatch(handler);
+    };
   };
   for (const OperationButton& button : kOperationButtons) {
     connect(Control<QPushButton>(button.name), &QPushButton::clicked, this,
@@ -291,9 +295,15 @@ bool TForm1::DegreesTicked() const { return degrees_box_->isChecked(); }
 // The result is shown whole, from its first character (result_display.h).
 // Setting a text from code changes nothing when it is equal; otherwise the
 // field's change handler runs once, before this returns.
-void TForm1::SetResultText(std::u16string_view text) { result_display_->Show(ToQString(text)); }
+// Both are the operation's own writes, which the long-operation guard lets
+// stand.
+void TForm1::SetResultText(std::u16string_view text) {
+  const LongOperationGuard::Writing writing(long_operation_);
+  result_display_->Show(ToQString(text));
+}
 
 void TForm1::SetFieldBText(std::u16string_view text) {
+  const LongOperationGuard::Writing writing(long_operation_);
   const QString value = ToQString(text);
   if (field_b_->text() != value) field_b_->setText(value);
 }
