@@ -2,6 +2,7 @@
 #include "ui/long_operation.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
@@ -62,6 +63,22 @@ bool IsEscape(const QEvent& event) {
 bool IsMouseClickPart(QEvent::Type type) {
   return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
          type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
+// Tells screen readers that field shows its text again in place of refused,
+// as QLineEdit tells them of a change.
+void TellTextBack(QLineEdit& field, const QString& refused) {
+  const QString text = field.text();
+  if (refused.isEmpty()) {
+    QAccessibleTextInsertEvent event(&field, 0, text);
+    QAccessible::updateAccessibility(&event);
+  } else if (text.isEmpty()) {
+    QAccessibleTextRemoveEvent event(&field, 0, refused);
+    QAccessible::updateAccessibility(&event);
+  } else {
+    QAccessibleTextUpdateEvent event(&field, 0, refused, text);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 // The bar counts in thousandths, so that it moves smoothly across the field.
@@ -150,14 +167,21 @@ void LongOperationGuard::TakeHeldState() {
 }
 
 // Without a second change notice: to the window's handlers nothing has
-// happened once this returns.
+// happened once this returns. Screen readers hear of the refused change
+// only after this (QLineEdit tells them once its change handlers have run),
+// so they are told afterwards that the text is back.
 void LongOperationGuard::PutBack(std::size_t field) {
   const HeldField& held = fields_[field];
   if (!Holding() || held.field == nullptr) return;
+  const QString refused = held.field->text();
   const QSignalBlocker quiet(held.field.data());
-  if (held.field->text() != held.text) held.field->setText(held.text);
+  if (refused != held.text) held.field->setText(held.text);
   held.field->setFont(held.font);
   held.field->setCursorPosition(held.cursor);
+  if (refused != held.text) {
+    QMetaObject::invokeMethod(
+        held.field, [field = held.field, refused] { TellTextBack(*field, refused); }, Qt::QueuedConnection);
+  }
 }
 
 // A click that began during the operation flips its box when it ends, which
