@@ -12,12 +12,8 @@ Exits 0 on success; every wait has a deadline.
 
 import sys
 
-from atspi_tree import (APPLICATION, Atspi, action, check, descendants, failures, fatal,
-                        find_application, find_window, named, pump, showing)
-
-
-def text_of(node):
-    return node.get_text(0, node.get_character_count())
+from atspi_tree import (APPLICATION, Atspi, action, check, close_unless_failed, descendants, fatal,
+                        find_application, find_window, named, pump, showing, text_of)
 
 
 def main():
@@ -62,12 +58,7 @@ def main():
     check("result field after the a^b", text_of(result), power)
     check("texts the result field showed", sorted(set(shown) - {""}), [power])
     check("field A after the a^b", text_of(field_a), a_text)
-
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
-    action(control(Atspi.Role.PUSH_BUTTON, "Закрыть"), "press")
-    return 0
+    return close_unless_failed(control(Atspi.Role.PUSH_BUTTON, "Закрыть"))
 
 
 if __name__ == "__main__":
