@@ -38,24 +38,6 @@ export PYTHONDONTWRITEBYTECODE=1
 main_title="ПЕСКОЛИН v2.0"
 message_title="ПЕСКОЛИН"
 
-# The worst case of a^b (no shortcut applies, about two seconds) and its
-# result as the plain loop gives it (the engine's case table holds it too).
-worst_power_a="0,99999976158142"
-worst_power_b="2147483647"
-worst_power_result="4,37721655904018174E-0223"
-
-# The engineering block shown and the worst-case operands entered: A pasted
-# (as the cancel test does), B typed.
-enter_worst_power() {
-  click "инженерный режим"
-  offer_clipboard "$worst_power_a"
-  click "число A"
-  key shift+Insert
-  withdraw_clipboard
-  click "число B"
-  type_text "$worst_power_b"
-}
-
 # The scratch directory is the runtime directory too: the buses' and the
 # compositors' sockets go there.
 scratch=$(mktemp -d)
@@ -332,6 +314,24 @@ result_text() {
   click "результат"
   key ctrl+a ctrl+c
   clipboard
+}
+
+# The worst case of a^b (no shortcut applies, about two seconds) and its
+# result as the plain loop gives it (the engine's case table holds it too).
+worst_power_a="0,99999976158142"
+worst_power_b="2147483647"
+worst_power_result="4,37721655904018174E-0223"
+
+# The engineering block shown and the worst-case operands entered: A pasted
+# (as the cancel test does), B typed.
+enter_worst_power() {
+  click "инженерный режим"
+  offer_clipboard "$worst_power_a"
+  click "число A"
+  key shift+Insert
+  withdraw_clipboard
+  click "число B"
+  type_text "$worst_power_b"
 }
 
 # Waits for a message window ($message_title), copies its text with the
