@@ -58,7 +58,8 @@ QString Picture(const Form& form) {
   }
   parts << QStringLiteral("Edit3 at %1 px").arg(form.Edit("Edit3")->font().pixelSize());
   for (const char* name : {"CheckBox1", "CheckBox2"}) {
-    parts << QStringLiteral("%1 %2").arg(QLatin1String(name), form.Find<QCheckBox>(name)->isChecked() ? "ticked" : "not");
+    const bool ticked = form.Find<QCheckBox>(name)->isChecked();
+    parts << QStringLiteral("%1 %2").arg(QLatin1String(name), ticked ? "ticked" : "not");
   }
   parts << QStringLiteral("block %1").arg(form.Find("Button1")->isVisible() ? "shown" : "hidden");
   return parts.join(QStringLiteral(", "));
@@ -145,7 +146,9 @@ QStringList SendEveryRequest(const Form& form, const QString& held, QStringList&
       if (now != held) changed << QStringLiteral("%1 on %2: %3").arg(QLatin1String(request.name), target.name, now);
     }
     for (const QString& wanted : target.takes) {
-      if (!taken.contains(wanted)) changed << QStringLiteral("%1 (%2) takes no %3").arg(target.name, target.kind, wanted);
+      if (!taken.contains(wanted)) {
+        changed << QStringLiteral("%1 (%2) takes no %3").arg(target.name, target.kind, wanted);
+      }
     }
     sent << taken;
   }
@@ -290,13 +293,15 @@ class LongOperationTest : public QObject {
   // During the worst-case a^b, every request on every kind of control is
   // refused: right after it is made, once the presses' clicks have come a
   // tenth of a second later, and at the end, where the a^b's result is the
-  // plain loop's.
+  // plain loop's. The busy cursor, the bar and the dropping of input stay
+  // meanwhile.
   void RequestsDuringLongPowerChangeNothing() {
     Form form;
     MessageCatcher messages(CloseWindow);
     EnterWorstPower(form);
 
-    enum Stage { kSend, kClicksDue, kSettled, kDone };
+    enum Stage { kSend, kClicksDue, kSettled, kStillGuarded, kDone };
+    const auto* bar = form.Find<QProgressBar>("Progress");
     Stage stage = kSend;
     QString held;
     QStringList sent;
@@ -315,6 +320,13 @@ class LongOperationTest : public QObject {
           break;
         case kSettled:
           if (Picture(form) != held) changed << QStringLiteral("after the clicks: ") + Picture(form);
+          stage = kStillGuarded;
+          break;
+        case kStillGuarded:
+          // The guard is still whole: the bar shows, and typing is dropped.
+          if (!bar->isVisible()) return;
+          QTest::keyClick(form.Edit("Edit2"), Qt::Key_5);
+          if (Picture(form) != held) changed << QStringLiteral("after a key: ") + Picture(form);
           stage = kDone;
           break;
         case kDone: break;
@@ -325,7 +337,8 @@ class LongOperationTest : public QObject {
     driver.stop();
     qInfo("sent: %s", qPrintable(sent.join(QStringLiteral(", "))));
 
-    QVERIFY2(stage == kDone, "the a^b was over (or its guard down) before the requests had all been made and settled");
+    QVERIFY2(stage == kDone,
+             "the a^b was over (or its guard down) before the requests had been made and settled, bar shown");
     QCOMPARE(changed, QStringList());
     QCOMPARE(form.Edit("Edit3")->text(), QString::fromUtf16(kWorstResult));
     QCOMPARE(form.Edit("Edit1")->text(), QString::fromUtf16(kWorstA));
@@ -335,7 +348,7 @@ class LongOperationTest : public QObject {
     QVERIFY(form.Find("Button1")->isVisible());
     QCOMPARE(messages.Texts(), QStringList());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
-    QVERIFY(form.Find<QProgressBar>("Progress")->isHidden());
+    QVERIFY(bar->isHidden());
   }
 
   // Esc, then requests for more operations (an a^b among them, called
