@@ -34,6 +34,10 @@ bool BusyCursorUp() {
 // The worst case of a^b: no shortcut applies, about two seconds.
 constexpr char16_t kWorstA[] = u"0,99999976158142";
 constexpr char16_t kWorstB[] = u"2147483647";
+// Its result as the plain loop gives it (calc::IntegerPowerPlain, one x87
+// step per count, which takes half a minute; the engine's case table holds
+// the same line).
+constexpr char16_t kWorstResult[] = u"4,37721655904018174E-0223";
 
 // The engineering block shown, the worst-case operands entered and A - B
 // shown, so that a result stands before the a^b starts; returns it.
@@ -44,11 +48,6 @@ QString EnterWorstPower(const Form& form) {
   Click(form, "Button13");
   return form.Edit("Edit3")->text();
 }
-
-// Its result as the plain loop gives it (calc::IntegerPowerPlain, one x87
-// step per count, which takes half a minute; the engine's case table holds
-// the same line).
-constexpr char16_t kWorstResult[] = u"4,37721655904018174E-0223";
 
 // What no request may change while an operation runs.
 QString Picture(const Form& form) {
@@ -131,6 +130,7 @@ const std::vector<Target> kTargets = {
     {"Edit1", "operand field", {"set-text", "editable text", "queued call"}},
     {"Edit2", "operand field", {"set-text", "editable text", "queued call"}},
     {"Edit3", "result field", {"set-text", "editable text", "queued call"}},
+    {"Image1", "question mark", {"press", "queued call"}},
 };
 
 // Sends every request each target takes; returns what was sent and, for
