@@ -3,10 +3,11 @@
 // cancels it: the guard on its own (the bar only after its delay, the share
 // the hook reports, Esc stopping, everything taken down at the end), then a
 // real long a^b in the window cancelled with Esc halfway, leaving every field
-// as it was. During the worst-case a^b nothing but the operation changes the
-// window: accessibility presses and set-texts on every kind of control,
-// queued calls, all refused, the a^b's result the plain loop's; Esc before
-// them still cancels; and the cross closes the window at once.
+// as it was. Scopes nest without losing Esc. During the worst-case a^b
+// nothing but the operation changes the window: accessibility presses and
+// set-texts on every kind of control, queued calls, all refused, the a^b's
+// result the plain loop's; Esc before them still cancels; and the cross
+// closes the window at once.
 #include <QAccessible>
 #include <QCheckBox>
 #include <QCursor>
@@ -220,6 +221,30 @@ class LongOperationTest : public QObject {
     const ui::LongOperationGuard::Scope scope(guard);
     QVERIFY(guard.Continue(0.0));
     QVERIFY(bar->isHidden());
+  }
+
+  // A scope opened inside another (nothing in the window does so, but the
+  // guard does not rely on that) forgets no Esc and takes nothing down.
+  void NestedScopeKeepsEscAndGuard() {
+    QLineEdit host;
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    ui::LongOperationGuard guard;
+    guard.SetProgressHost(host);
+    {
+      const ui::LongOperationGuard::Scope outer(guard);
+      QVERIFY(guard.Continue(0.1));
+      QTest::keyClick(&host, Qt::Key_Escape);
+      {
+        const ui::LongOperationGuard::Scope inner(guard);
+        QVERIFY(!guard.Continue(0.0));
+      }
+      QVERIFY(BusyCursorUp());
+      QTest::keyClick(&host, Qt::Key_7);
+      QVERIFY(host.text().isEmpty());
+      QVERIFY(!guard.Continue(0.2));
+    }
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
   }
 
   // The worst-case a^b, cancelled with Esc once its bar has moved: nothing
