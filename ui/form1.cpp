@@ -101,6 +101,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   BuildControls();
   setWidget(client_);
   ConnectHandlers();
+  long_operation_.HoldStill(*client_, *close_picture_);
 
   move(kForm1Left, kForm1Top);
   resize(kForm1ClientWidth, kForm1ClientHeight);
@@ -217,9 +218,12 @@ QWidget* TForm1::NewControl(const ControlLayout& layout) {
 
 void TForm1::ConnectHandlers() {
   // Every handler started by a signal goes through the shell, so that no
-  // exception ever unwinds through Qt's signal emission.
+  // exception ever unwinds through Qt's signal emission; none starts while
+  // an operation runs (the control that asks is the signal's sender).
   const auto dispatch = [this](auto handler) {
-    return [this, handler] { shell_.Dispatch(handler); };
+    return [this, handler] {
+      if (long_operation_.Admits(sender())) shell_.Dispatch(handler);
+    };
   };
   // Each clickable row's handler; clicked, not toggled: a check box's comes
   // after a click or Space has flipped the tick.
@@ -258,13 +262,17 @@ bool TForm1::DegreesTicked() const { return degrees_box_->isChecked(); }
 // Setting a text from code changes nothing when it is equal; otherwise the
 // field's change handler runs once, before this returns. A screen reader
 // says it, the same result again included (result_announcement.h).
+// Both are the operation's own writes, which the long-operation guard lets
+// stand.
 void TForm1::SetResultText(std::u16string_view text) {
+  const LongOperationGuard::Writing writing(long_operation_);
   const QString result = ToQString(text);
   result_display_->Show(result);
   AnnounceResult(*result_field_, result);
 }
 
 void TForm1::SetFieldBText(std::u16string_view text) {
+  const LongOperationGuard::Writing writing(long_operation_);
   const QString value = ToQString(text);
   if (field_b_->text() != value) field_b_->setText(value);
 }

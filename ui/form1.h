@@ -6,7 +6,9 @@
 // and holds the handlers of the controls. Handlers are thin: they set field texts or the calculator state
 // and call Calculate. Every handler started by a control's signal runs through
 // the shell's Dispatch, which shows whatever exception leaves it. A long
-// operation runs inside the window's LongOperationGuard (long_operation.h).
+// operation runs inside the window's LongOperationGuard (long_operation.h),
+// which holds the window still meanwhile: no handler but the cross's starts,
+// and only the operation itself writes the fields.
 #pragma once
 
 #include <QCheckBox>

@@ -15,8 +15,13 @@ wait has a deadline.
 import subprocess
 import sys
 
+<<<<<<< HEAD
 from atspi_tree import (APPLICATION, Atspi, action, check, descendants, failures, fatal,
                         find_application, find_window, product_table, product_text, pump)
+=======
+from atspi_tree import (APPLICATION, Atspi, action, check, close_unless_failed, descendants, fatal,
+                        find_application, find_window, pump, text_of)
+>>>>>>> issue-17a
 
 WINDOW_TITLE = product_text("caption")
 # The role a screen reader must meet for each kind of control: a picture is
@@ -43,10 +48,6 @@ def is_russian(text):
 
 def states(node):
     return node.get_state_set()
-
-
-def text_of(node):
-    return node.get_text(0, node.get_character_count())
 
 
 def main():
@@ -147,13 +148,8 @@ def main():
     pump(5, result_cleared)
     check("fields after 'сброс'", (text_of(field_a), text_of(field_b), text_of(result)), ("", "", ""))
     check("cleared result announced", result_cleared(), True)
-
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
     # Last: the cross picture, pressed through its action, ends the program.
-    action(control(Atspi.Role.PUSH_BUTTON, "Закрыть"), "press")
-    return 0
+    return close_unless_failed(control(Atspi.Role.PUSH_BUTTON, "Закрыть"))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The calculator's accessibility tree as an AT-SPI client sees it: waiting
 on the bus, walking the tree, finding the application, its windows and its
-controls, pressing them through their actions, and reporting checks.
+controls, reading their texts, pressing them through their actions, and
+reporting checks.
 
-Shared by the AT-SPI test's client (atspi_client.py), the smoke tests'
-control locator (atspi_locate.py) and the Wayland tests' client
-(wayland_client.py). Every wait has a deadline.
+Shared by the AT-SPI tests' clients (atspi_client.py, atspi_busy_client.py),
+the smoke tests' control locator (atspi_locate.py) and the Wayland tests'
+client (wayland_client.py). Every wait has a deadline.
 """
 
 import os
@@ -94,6 +95,11 @@ def showing(node):
     return node.get_state_set().contains(Atspi.StateType.SHOWING)
 
 
+def text_of(node):
+    """The whole text of a text control, as it is now."""
+    return node.get_text(0, node.get_character_count())
+
+
 def named(node, roles, name):
     """The descendants of node with one of `roles` and the accessible name `name`."""
     return [n for n in descendants(node) if n.get_role() in roles and n.get_name() == name]
@@ -120,3 +126,14 @@ def check(what, actual, expected):
     else:
         failures.append(what)
         print(f"FAIL: {what}: got {actual!r}, expected {expected!r}")
+
+
+def close_unless_failed(close_picture):
+    """A client's end: 1 if a check failed (the program is left running for
+    the test to see), otherwise 0 once the cross picture has been pressed
+    through its action, which ends the program."""
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        return 1
+    action(close_picture, "press")
+    return 0

@@ -341,6 +341,24 @@ result_text() {
   clipboard
 }
 
+# The worst case of a^b (no shortcut applies, about two seconds) and its
+# result as the plain loop gives it (the engine's case table holds it too).
+worst_power_a="0,99999976158142"
+worst_power_b="2147483647"
+worst_power_result="4,37721655904018174E-0223"
+
+# The engineering block shown and the worst-case operands entered: A pasted
+# (as the cancel test does), B typed.
+enter_worst_power() {
+  click "инженерный режим"
+  offer_clipboard "$worst_power_a"
+  click "число A"
+  key shift+Insert
+  withdraw_clipboard
+  click "число B"
+  type_text "$worst_power_b"
+}
+
 # Waits for a message window ($message_title), copies its text with the
 # keyboard into $message_text, then presses Enter on it and waits until it
 # has gone.
