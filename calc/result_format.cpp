@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/result_format.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "calc/decimal_separator.h"
+#include "calc/errors.h"
 #include "calc/fpu.h"  // BiasedExponent
 #include "calc/power_of_ten.h"
 
@@ -36,6 +38,9 @@ void AppendDigits(std::u16string& text, const std::string& digits, std::size_t f
 }  // namespace
 
 DecimalDigits FloatToDecimal(double value) {
+  // The arithmetic faults at the store before a NaN or an infinity could be
+  // shown; anything else refused here, before the integer conversion below.
+  if (!std::isfinite(value)) throw EInvalidOp();
   DecimalDigits result;
   if (value == 0) return result;  // 0 and -0 alike
 
