@@ -18,9 +18,11 @@ constexpr long double kTenToTheDigits = 1e18L;  // exact in 80 bits
 constexpr int kExponentBias = 16383;
 
 // frndint: to an integer by the current rounding, nearest with ties to even.
+// It replaces st(0) in place; volatile because it reads the rounding control,
+// which the compiler does not see, so it stays after the fldcw that set it.
 long double RoundToInteger(long double x) {
   long double result;
-  asm("frndint" : "=t"(result) : "0"(x));
+  asm volatile("frndint" : "=t"(result) : "0"(x));
   return result;
 }
 
