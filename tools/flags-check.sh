@@ -53,17 +53,16 @@ test_targets() {
   done
 }
 
-# The first failing case of a log: calc-cases' first differing line, or the
-# first failed GoogleTest or QtTest case with its message.
+# The first failing case of a log, with its message: calc-cases' first
+# differing line, a GoogleTest or QtTest case, or what stopped the set.
 first_failure() {
-  local log=$1 line
-  line=$(grep -m1 -A2 -E '^[^ ]+\.jsonl:[0-9]+: ' "$log" || true)
-  [ -n "$line" ] || line=$(grep -m1 -B1 -A4 -E ': Failure$' "$log" || true)
-  [ -n "$line" ] || line=$(grep -m1 -A1 -E '^FAIL! ' "$log" || true)
-  [ -n "$line" ] || line=$(grep -m1 -A1 -E '^The following tests FAILED' "$log" || true)
-  [ -n "$line" ] || line=$(grep -m1 -E '^\[  FAILED  \]|^flags check: ' "$log" || true)
-  [ -n "$line" ] || line=$(tail -n 5 "$log")
-  printf '%s\n' "$line"
+  local log=$1 at
+  at=$(grep -m1 -n -E '\.jsonl:[0-9]+: |: Failure$|^FAIL! |^The following tests FAILED|^flags check: ' "$log" | cut -d: -f1)
+  if [ -n "$at" ]; then
+    sed -n "$((at > 1 ? at - 1 : 1)),$((at + 4))p" "$log"
+  else
+    tail -n 5 "$log"
+  fi
 }
 
 runs_x86_64_v3() {
@@ -128,11 +127,13 @@ run_one() {
         { echo "flags check: $name: a window test failed"; return 1; }
       return 0
     fi
-    local t
+    # Every program runs, so that the log shows all that differs.
+    local t status=0
     for t in "${tests[@]}"; do
       echo "-- $t"
-      "$dir/$t" || { echo "flags check: $name: $t failed"; return 1; }
+      "$dir/$t" || { echo "flags check: $name: $t failed"; status=1; }
     done
+    return $status
   } >"$log" 2>&1
 }
 
