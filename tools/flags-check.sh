@@ -20,10 +20,11 @@ root=$PWD
 out=build/flags
 
 # name | C++ compiler | CXXFLAGS | LDFLAGS. "package" stands for the package
-# preset's own flags (dpkg-buildflags with hardening=+all, as the .deb is
-# built); "package+lto" adds -flto=auto to them and builds the window.
+# preset's own flags, exactly (this Debian release's dpkg-buildflags with
+# hardening=+all, as the .deb is built); "package+lto" adds -flto=auto to them
+# and builds the window. g++ and clang++ are the release's own compilers.
 readonly sets=(
-  "debian12-package|g++|package|package"
+  "debian-package|g++|package|package"
   "ubuntu-package|g++|-O2 -flto=auto -ffat-lto-objects -fstack-protector-strong -fstack-clash-protection -fcf-protection -D_FORTIFY_SOURCE=3 -fno-omit-frame-pointer -mno-omit-leaf-frame-pointer|-Wl,-Bsymbolic-functions -flto=auto -ffat-lto-objects -Wl,-z,relro -Wl,-z,now"
   "fedora-package|g++|-O2 -flto=auto -ffat-lto-objects -fexceptions -g -pipe -Wp,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS -fstack-protector-strong -march=x86-64 -mtune=generic -fasynchronous-unwind-tables -fstack-clash-protection -fcf-protection -fno-omit-frame-pointer|-Wl,-z,relro -Wl,--as-needed -Wl,-z,now -flto=auto -ffat-lto-objects"
   "arch-package|g++|-march=x86-64 -mtune=generic -O2 -pipe -fno-plt -fexceptions -Wp,-D_FORTIFY_SOURCE=3 -fstack-clash-protection -fcf-protection -flto=auto|-Wl,-O1 -Wl,--sort-common -Wl,--as-needed -Wl,-z,relro -Wl,-z,now -flto=auto"
@@ -109,6 +110,7 @@ run_one() {
 
   {
     echo "== $name: $cxx | $cxxflags | $ldflags"
+    "$cxx" --version | head -n 1
     # A fresh configure each time: the flags are cache values.
     rm -rf "$dir"
     cmake "${configure[@]}" || { echo "flags check: $name does not configure"; return 1; }
