@@ -5,7 +5,7 @@ PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench sanitize fuzz package clean
+.PHONY: all deps configure build run test bench sanitize fuzz flags package clean
 
 all: build
 
@@ -42,6 +42,13 @@ sanitize:
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@fuzz/run.sh $(FUZZ_SECONDS)
+
+# The engine, its tests and the conformance table under every compiler and
+# every distribution's package flags (tools/flags-check.sh), and the window
+# tests once more on the package's flags with LTO; FLAGS_JOBS jobs in all.
+FLAGS_JOBS ?= $(JOBS)
+flags: deps
+	@FLAGS_JOBS=$(FLAGS_JOBS) tools/flags-check.sh
 
 # The Debian package: build/package/peskolin_*.deb, to install with
 # `sudo apt install ./build/package/peskolin_*.deb`. Preset package builds

@@ -31,6 +31,11 @@ long double Angle(long double a, bool degrees) {
 }  // namespace
 
 void Calculate(CalculatorState& state, CalculatorWindow& window) {
+  // A flag or a control word left by code outside the engine (a library, a
+  // plugin, the toolkit) must not become this operation's fault or change its
+  // digits. Faults meant to surface at a later store are all raised within
+  // the operation that made them.
+  ResetFloatingPointEnvironment();
   const std::u16string a_text = window.FieldAText();
   std::u16string b_text;
   if (!state.UnaryMode) {

@@ -13,15 +13,20 @@ constexpr std::uint16_t kInvalidFlag = 1u << 0;
 constexpr std::uint16_t kZeroDivideFlag = 1u << 2;
 constexpr std::uint16_t kOverflowFlag = 1u << 3;
 constexpr std::uint16_t kC2 = 1u << 10;
+// The exception flags with the stack fault and error summary bits (0 to 7);
+// above them are the condition codes and the stack top.
+constexpr std::uint16_t kExceptionFlags = 0x00FF;
 
 // 64-bit significand, round to nearest, every exception masked.
 constexpr std::uint16_t kControlWord = 0x037F;
 // SSE: round to nearest, every exception masked, no flush-to-zero, no DAZ.
 constexpr std::uint32_t kMxcsr = 0x1F80;
 
+// Reads the flags as the x87 has them at this point of the program; "memory"
+// keeps it after every store the code before it made.
 std::uint16_t StatusWord() {
   std::uint16_t sw;
-  asm volatile("fnstsw %0" : "=m"(sw));
+  asm volatile("fnstsw %0" : "=m"(sw) : : "memory");
   return sw;
 }
 
@@ -33,10 +38,12 @@ Fault FaultOf(std::uint16_t status) {
 }
 }  // namespace
 
+// fldcw and ldmxcsr load only the control registers, and fnclex clears only
+// the flags: the register stack and its tags stay as the compiler left them.
 void ResetFloatingPointEnvironment() {
-  std::uint16_t cw = kControlWord;
-  std::uint32_t mxcsr = kMxcsr;
-  asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(cw), "m"(mxcsr));
+  const std::uint16_t cw = kControlWord;
+  const std::uint32_t mxcsr = kMxcsr;
+  asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(cw), "m"(mxcsr) : "memory");
 }
 
 Fault PendingFault() { return FaultOf(StatusWord()); }
@@ -57,7 +64,9 @@ double StoreToDouble(long double value) {
   std::uint16_t status;
   // fstp m64 rounds once, to nearest even, and sets the overflow flag itself
   // when the value is beyond the double range.
-  asm volatile("fldt %2\n\tfstpl %0\n\tfnstsw %1" : "=m"(stored), "=m"(status) : "m"(value));
+  // The value comes in st(0) and the store pops it, which GCC is told by the
+  // "st" clobber on that input.
+  asm volatile("fstpl %0\n\tfnstsw %1" : "=m"(stored), "=m"(status) : "t"(value) : "st");
   if (const Fault fault = FaultOf(status); fault != Fault::kNone) RaiseFault(fault);
   return stored;
 }
@@ -120,12 +129,32 @@ int BiasedExponent(long double x) {
 long double Pi() { return MakeExtended(0xC90FDAA22168C235u, 0x4000); }
 
 FpuEnvironmentGuard::FpuEnvironmentGuard() {
-  // fnstenv also masks every x87 exception; they are masked anyway.
-  asm volatile("fnstenv %0\n\tstmxcsr %1" : "=m"(x87_), "=m"(mxcsr_));
+  asm volatile("fnstcw %0\n\tfnstsw %1\n\tstmxcsr %2"
+               : "=m"(control_), "=m"(status_), "=m"(mxcsr_)
+               :
+               : "memory");
 }
 
 FpuEnvironmentGuard::~FpuEnvironmentGuard() {
-  asm volatile("fldenv %0\n\tldmxcsr %1" : : "m"(x87_), "m"(mxcsr_));
+  // fldenv is the only way to set x87 flags, and it loads the tag word and
+  // the stack top too. So one statement takes the environment as it is now
+  // (with the registers the compiler holds at this point), puts the saved
+  // control word and flags into it and loads it back: tags and stack top
+  // never change. Everything computed inside the guarded scope decides
+  // whether the scope returns or throws, so it is done before this runs.
+  X87Environment now;
+  const auto flags = static_cast<std::uint16_t>(status_ & kExceptionFlags);
+  asm volatile(
+      "fnstenv %[env]\n\t"
+      "movw %[control], %[env_control]\n\t"
+      "andw %[keep], %[env_status]\n\t"
+      "orw %[flags], %[env_status]\n\t"
+      "fldenv %[env]\n\t"
+      "ldmxcsr %[mxcsr]"
+      : [env] "=m"(now), [env_control] "=m"(now.control), [env_status] "=m"(now.status)
+      : [control] "r"(control_), [flags] "r"(flags),
+        [keep] "i"(static_cast<std::uint16_t>(~kExceptionFlags)), [mxcsr] "m"(mxcsr_)
+      : "memory");
 }
 
 }  // namespace calc

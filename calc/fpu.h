@@ -6,8 +6,13 @@
 // to even, with every fault masked: a fault never traps, it only leaves its
 // flag in the x87 status word. A fault becomes an exception at the moment a
 // value is stored into a double (StoreToDouble), which is where the calculator
-// reports it. The environment is reset at start-up and after every fault, so
-// one operation's flags never reach the next.
+// reports it. The environment is reset at start-up, at the start of every
+// operation and after every fault, so no flag from before an operation (the
+// previous one's, or one left by a library or the toolkit) reaches it.
+//
+// Every statement here declares what it reads, writes and pops, so that the
+// compiler may inline it anywhere (link-time optimisation included) and keep
+// its own values in x87 registers across it.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +48,11 @@ long double X87SquareRoot(long double x);
 // (3.14159265358979323851...).
 long double Pi();
 
-// Saves the whole x87 environment and restores it on scope exit, so that code
-// which may overflow internally (the text conversions) leaves no flag behind.
+// Saves the x87 control word and exception flags and the SSE control
+// register, and puts back exactly those on scope exit, so that code which may
+// overflow internally (the text conversions) leaves no flag behind and the
+// caller's flags as they were. The x87 register stack and its tags are never
+// touched: values the compiler keeps in registers across the scope survive.
 class FpuEnvironmentGuard {
  public:
   FpuEnvironmentGuard();
@@ -53,7 +61,17 @@ class FpuEnvironmentGuard {
   FpuEnvironmentGuard& operator=(const FpuEnvironmentGuard&) = delete;
 
  private:
-  alignas(16) unsigned char x87_[28];
+  // fnstenv's 28-byte layout in 64-bit mode.
+  struct X87Environment {
+    std::uint16_t control, reserved0;
+    std::uint16_t status, reserved1;
+    std::uint16_t tags, reserved2;
+    std::uint32_t instruction_offset, instruction_selector, operand_offset, operand_selector;
+  };
+  static_assert(sizeof(X87Environment) == 28);
+
+  std::uint16_t control_;
+  std::uint16_t status_;
   std::uint32_t mxcsr_;
 };
 

@@ -132,6 +132,8 @@ bool FastStepsAvailable() {
     return __builtin_cpu_supports("avx") && __builtin_cpu_supports("fma");
   }();
   std::uint32_t csr;
+  // Volatile: it reads the SSE control register as it is now, after the
+  // ldmxcsr of the last reset.
   asm volatile("stmxcsr %0" : "=m"(csr));
   // Rounding control (bits 13-14) to nearest, flush-to-zero (15) and
   // denormals-are-zero (6) off.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calc/result_format.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "calc/decimal_separator.h"
+#include "calc/errors.h"
 #include "calc/fpu.h"  // BiasedExponent
 #include "calc/power_of_ten.h"
 
@@ -16,9 +18,11 @@ constexpr long double kTenToTheDigits = 1e18L;  // exact in 80 bits
 constexpr int kExponentBias = 16383;
 
 // frndint: to an integer by the current rounding, nearest with ties to even.
+// It replaces st(0) in place; volatile because it reads the rounding control,
+// which the compiler does not see, so it stays after the fldcw that set it.
 long double RoundToInteger(long double x) {
   long double result;
-  asm("frndint" : "=t"(result) : "0"(x));
+  asm volatile("frndint" : "=t"(result) : "0"(x));
   return result;
 }
 
@@ -36,6 +40,9 @@ void AppendDigits(std::u16string& text, const std::string& digits, std::size_t f
 }  // namespace
 
 DecimalDigits FloatToDecimal(double value) {
+  // The arithmetic faults at the store before a NaN or an infinity could be
+  // shown; anything else refused here, before the integer conversion below.
+  if (!std::isfinite(value)) throw EInvalidOp();
   DecimalDigits result;
   if (value == 0) return result;  // 0 and -0 alike
 

@@ -37,6 +37,9 @@ struct DecimalDigits {
   int exponent = 0;             // X: |v| = 0.d1d2... * 10^X
 };
 
+// Accepts finite doubles only, which is all the arithmetic hands it (a NaN or
+// an infinity faults at its store first); anything else throws EInvalidOp
+// (errors.h), in every build.
 DecimalDigits FloatToDecimal(double value);
 
 // The decimal exponent the formatter starts from (k above), for a double in
@@ -50,6 +53,7 @@ DecimalDigits FloatToDecimal(double value);
 // zero. The tests check every e.
 //   e = 0 -> 1    e = -1 -> 0    e = 59 -> 18    e = -1074 -> -323
 constexpr int EstimateDecimalExponent(int e) { return ((e * 19728) >> 16) + 1; }
+// Finite doubles only, as FloatToDecimal: anything else throws EInvalidOp.
 std::u16string FormatResult(double value);
 
 }  // namespace calc

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -294,6 +295,20 @@ TEST_F(ResultFormatTest, RandomShortDecimalsWithinOneUnitOfCorrectRounding) {
   EXPECT_LE(differing, kCount / 10) << "seed " << kSeed;
   std::printf("%d of %d short decimals one unit from the correctly rounded 18 digits\n", differing,
               kCount);
+}
+
+TEST_F(ResultFormatTest, OnlyFiniteValuesAreAccepted) {
+  const double refused[] = {std::numeric_limits<double>::quiet_NaN(),
+                            -std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::signaling_NaN(),
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+  for (const double v : refused) {
+    EXPECT_THROW(FloatToDecimal(v), EInvalidOp) << v;
+    EXPECT_THROW(FormatResult(v), EInvalidOp) << v;
+  }
+  EXPECT_EQ(Shown(DBL_MAX), "1,79769313486231571E0308");  // the last finite ones still shown
+  EXPECT_EQ(Shown(-DBL_TRUE_MIN), "-4,94065645841246544E-0324");
 }
 
 }  // namespace
