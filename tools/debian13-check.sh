@@ -5,15 +5,17 @@
 # mirror this machine's apt sources name, a clean clone of this checkout's
 # last commit in root's home, and there, as root, what the README's Quick
 # start says: install make, `make test`, `make package`, and
-# `apt install ./build/package/peskolin_*.deb`. The package is also installed
-# into an untouched copy of the fresh system, where apt has to fetch every
-# library it depends on. Each step's time is printed; the chroot's mounts go
-# away on every exit, then the chroot itself.
+# `apt install ./build/package/peskolin_*.deb`. That package, and the one
+# `make package` builds on this machine from the same commit (on Debian 12,
+# a Debian 12 package), are also installed each into an untouched copy of the
+# fresh system, where apt has to fetch every library they depend on. Each
+# step's time is printed; the chroots' mounts go away on every exit, then the
+# chroots themselves.
 #
 #   tools/debian13-check.sh            (as root; JOBS=n is passed to make test)
 # Environment: DEBIAN13_SUITE (trixie), DEBIAN13_MIRROR (read from the apt
-# sources otherwise), DEBIAN13_WORK (folder for the chroot, /var/tmp),
-# DEBIAN13_KEEP=1 keeps the chroot for a look afterwards.
+# sources otherwise), DEBIAN13_WORK (folder for the chroots, /var/tmp),
+# DEBIAN13_KEEP=1 keeps the chroots for a look afterwards.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 suite=${DEBIAN13_SUITE:-trixie}
@@ -54,6 +56,7 @@ work=$(mktemp -d "${DEBIAN13_WORK:-/var/tmp}/peskolin-$suite.XXXXXX")
 chmod 0755 "$work"
 root=$work/root
 fresh=$work/fresh
+fresh_here=$work/fresh-here
 
 # Processes still running inside a chroot of ours (a test's leftover server)
 # would keep its mounts busy: they end first.
@@ -75,12 +78,12 @@ unmount_all() {  # every mount below $work, the deepest first
 }
 cleanup() {
   local status=$?
-  stop_processes "$root"; stop_processes "$fresh"
+  stop_processes "$root"; stop_processes "$fresh"; stop_processes "$fresh_here"
   unmount_all
   if awk -v w="$work/" 'index($5 "/", w) == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; then
     echo "debian13-check.sh: mounts left under $work; not removing it" >&2
   elif [[ ${DEBIAN13_KEEP:-} == 1 ]]; then
-    echo "debian13-check.sh: the chroot stays in $root"
+    echo "debian13-check.sh: the chroots stay in $work"
   else
     rm -rf --one-file-system "$work"
   fi
@@ -118,17 +121,25 @@ step() {  # <name> <command…>: runs it, keeps its time and result
   return "$result"
 }
 report() {
-  echo "== Debian $suite check, from $mirror:"
+  echo "== Debian $suite check, from $mirror; this machine: $here"
   printf '  %s\n' "${times[@]}"
 }
 
+install_fresh() {  # <chroot>: apt installs /root/peskolin_*.deb and what it needs
+  in_chroot "$1" 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./root/peskolin_*.deb >/dev/null && peskolin --version'
+}
+
+here=$(. /etc/os-release && echo "${PRETTY_NAME:-unknown}")
 status=0
 step "debootstrap" debootstrap --variant=minbase "$suite" "$root" "$mirror" \
   >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log" >&2; report; exit 1; }
-step "copy of the fresh system" cp -a "$root" "$fresh"
-step "clean clone" git clone --quiet --no-hardlinks "$src" "$root/root/peskolin"
+step "copies of the fresh system" cp -a "$root" "$fresh"
+cp -a "$root" "$fresh_here"
+step "clean clones" git clone --quiet --no-hardlinks "$src" "$root/root/peskolin"
+git clone --quiet --no-hardlinks "$src" "$work/here"
 mount_system "$root"
 mount_system "$fresh"
+mount_system "$fresh_here"
 
 step "apt-get install make" in_chroot "$root" \
   'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends make >/dev/null' ||
@@ -139,9 +150,14 @@ if step "make package" in_chroot "$root" 'cd /root/peskolin && make package </de
     'cd /root/peskolin && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./build/package/peskolin_*.deb >/dev/null && peskolin --version' ||
     status=1
   cp "$root"/root/peskolin/build/package/peskolin_*.deb "$fresh/root/"
-  step "apt install on a fresh system" in_chroot "$fresh" \
-    'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./root/peskolin_*.deb >/dev/null && peskolin --version' ||
-    status=1
+  step "  ...on a fresh system" install_fresh "$fresh" || status=1
+else
+  status=1
+fi
+# The same commit packaged on this machine, for its own release.
+if step "make package on this machine" make -C "$work/here" --no-print-directory package </dev/null; then
+  cp "$work"/here/build/package/peskolin_*.deb "$fresh_here/root/"
+  step "  ...on a fresh system" install_fresh "$fresh_here" || status=1
 else
   status=1
 fi
