@@ -47,7 +47,7 @@ sanitize:
 FUZZ_SECONDS ?= 60
 fuzz: DEPS += fuzz
 fuzz: deps
-	@fuzz/run.sh $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) fuzz/run.sh $(FUZZ_SECONDS)
 
 # The Debian package: build/package/peskolin_*.deb, to install with
 # `sudo apt install ./build/package/peskolin_*.deb`. Preset package builds

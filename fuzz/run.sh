@@ -16,7 +16,7 @@ cxx=${FUZZ_CXX:-$(command -v clang++ || true)}
 [[ -n "$cxx" ]] || { echo "fuzz/run.sh: no clang++; install clang and libclang-rt-dev" >&2; exit 1; }
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 
 mkdir -p "$build/artifacts"
 status=0
