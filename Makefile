@@ -25,7 +25,7 @@ build: configure
 run: build
 	$(BUILD_DIR)/app/peskolin
 
-test: DEPS += test
+test: DEPS += test package
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 

@@ -4,7 +4,7 @@
 # (trixie) system made with `debootstrap --variant=minbase` from the package
 # mirror this machine's apt sources name, a clean clone of this checkout's
 # last commit in root's home, and there, as root, what the README's Quick
-# start says: install make, `make test`, `make package`, and
+# start says: install git and make, `make test`, `make package`, and
 # `apt install ./build/package/peskolin_*.deb`. That package, and the one
 # `make package` builds on this machine from the same commit (on Debian 12,
 # a Debian 12 package), are also installed each into an untouched copy of the
@@ -141,8 +141,8 @@ mount_system "$root"
 mount_system "$fresh"
 mount_system "$fresh_here"
 
-step "apt-get install make" in_chroot "$root" \
-  'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends make >/dev/null' ||
+step "apt-get install git make" in_chroot "$root" \
+  'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends git make >/dev/null' ||
   status=1
 step "make test" in_chroot "$root" 'cd /root/peskolin && make test </dev/null' || status=1
 if step "make package" in_chroot "$root" 'cd /root/peskolin && make package </dev/null'; then

@@ -47,17 +47,15 @@ fi
 
 "${as_root[@]}" apt-get update -qq
 # apt-get stops at the first name it cannot locate and installs nothing, so
-# each name is looked up first: one with an installable version goes in,
+# the names are looked up first: those with an installable version go in,
 # the others are named.
+installable=" $(apt-cache policy "${missing[@]}" 2>/dev/null | awk '
+  /^[^ ].*:$/ { pkg = substr($0, 1, length($0) - 1) }
+  /^ +Candidate:/ && $2 != "(none)" { printf "%s ", pkg }') "
 found=()
 unknown=()
 for pkg in "${missing[@]}"; do
-  candidate=$(apt-cache policy "$pkg" 2>/dev/null | sed -n 's/^ *Candidate: *//p')
-  if [[ -n "$candidate" && "$candidate" != "(none)" ]]; then
-    found+=("$pkg")
-  else
-    unknown+=("$pkg")
-  fi
+  if [[ "$installable" == *" $pkg "* ]]; then found+=("$pkg"); else unknown+=("$pkg"); fi
 done
 if [[ ${#found[@]} -gt 0 ]]; then
   echo "Installing missing Debian packages: ${found[*]}"
