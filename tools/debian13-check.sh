@@ -25,15 +25,19 @@ for tool in debootstrap git chroot mount; do
     { echo "debian13-check.sh: no $tool; tools/install-deps.sh ci installs it" >&2; exit 1; }
 done
 
-# The first Debian archive (not security, not updates) in the apt sources:
-# deb822 stanzas in /etc/apt/sources.list.d/*.sources, or one-line entries.
+# The Debian archive this machine's own release comes from: the first entry of
+# its apt sources for suite $VERSION_CODENAME (not -security, not -updates),
+# in deb822 stanzas (/etc/apt/sources.list.d/*.sources) or one-line entries.
 mirror_from_sources() {
-  local file
+  local codename file
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [[ -n "$codename" ]] || return 0
   for file in /etc/apt/sources.list.d/*.sources; do
     [[ -f $file ]] || continue
-    awk '
+    awk -v suite="$codename" '
       function flush() {
-        if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris != "" && suites ~ /(^| )[a-z]+( |$)/)
+        if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris != "" &&
+            (" " suites " ") ~ (" " suite " "))
           { split(uris, u, " "); print u[1]; found = 1; exit }
         types = uris = suites = enabled = ""
       }
@@ -46,10 +50,12 @@ mirror_from_sources() {
   done
   for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
     [[ -f $file ]] || continue
-    sed -E -n 's/^[[:space:]]*deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]+)[[:space:]]+[a-z]+[[:space:]].*/\2/p' "$file"
+    awk -v suite="$codename" '
+      $1 == "deb" { i = 2; if ($i ~ /^\[/) while ($i !~ /\]$/) i++; if ($i ~ /^\[/ || $i ~ /\]$/) i++
+                    if ($(i + 1) == suite) print $i }' "$file"
   done
 }
-mirror=${DEBIAN13_MIRROR:-$(mirror_from_sources | head -n 1)}
+mirror=${DEBIAN13_MIRROR:-$(mirror_from_sources | sed -n 1p)}
 [[ -n "$mirror" ]] || { echo "debian13-check.sh: no Debian mirror in the apt sources" >&2; exit 1; }
 
 work=$(mktemp -d "${DEBIAN13_WORK:-/var/tmp}/peskolin-$suite.XXXXXX")
