@@ -17,6 +17,9 @@
 # sources otherwise), DEBIAN13_WORK (folder for the chroots, /var/tmp),
 # DEBIAN13_KEEP=1 keeps the chroots for a look afterwards.
 set -euo pipefail
+# One block, read whole before it runs: bash reads a script as it goes, and
+# the run is long enough for the file to change under it.
+{
 src=$(cd "$(dirname "$0")/.." && pwd)
 suite=${DEBIAN13_SUITE:-trixie}
 [[ $(id -u) == 0 ]] || { echo "debian13-check.sh: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
@@ -169,3 +172,4 @@ else
 fi
 report
 exit $status
+}
