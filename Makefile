@@ -1,16 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The two everyday commands: `make run` and `make test`. Both install missing
-# Debian packages first (see tools/install-deps.sh), then configure and build.
+# Debian packages first (see tools/install-deps.sh), then configure and build:
+# `make run` what building and running need, `make test` the test tools too.
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
+# The package lists tools/install-deps.sh installs; a target's own value
+# holds for everything it depends on, so apt runs once per command.
+DEPS ?= build
 
-.PHONY: all deps configure build run test bench sanitize fuzz flags package clean
+.PHONY: all deps configure build run test bench sanitize fuzz flags package clean debian13-check
 
 all: build
 
 deps:
-	@tools/install-deps.sh
+	@tools/install-deps.sh $(DEPS)
 
 configure: deps
 	@cmake --preset $(PRESET) >/dev/null
@@ -21,6 +25,7 @@ build: configure
 run: build
 	$(BUILD_DIR)/app/peskolin
 
+test: DEPS += test package
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
@@ -40,13 +45,15 @@ sanitize:
 # libFuzzer targets (clang) for the operand conversions and the result
 # formatting, FUZZ_SECONDS per target.
 FUZZ_SECONDS ?= 60
+fuzz: DEPS += fuzz
 fuzz: deps
-	@fuzz/run.sh $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) fuzz/run.sh $(FUZZ_SECONDS)
 
 # The engine, its tests and the conformance table under every compiler and
 # every distribution's package flags (tools/flags-check.sh), and the window
 # tests once more on the package's flags with LTO; FLAGS_JOBS jobs in all.
 FLAGS_JOBS ?= $(JOBS)
+flags: DEPS += fuzz flags
 flags: deps
 	@FLAGS_JOBS=$(FLAGS_JOBS) tools/flags-check.sh
 
@@ -56,9 +63,16 @@ flags: deps
 # the resources rcc embeds, carry the last commit's time, so the same commit
 # gives the same bytes.
 package: export SOURCE_DATE_EPOCH := $(shell packaging/source-date-epoch.sh .)
-package:
+package: DEPS += package
+package: deps
 	@$(MAKE) --no-print-directory build PRESET=package
 	@cmake --build build/package --target deb
+
+# `make test`, `make package` and an install of the package in a fresh
+# Debian 13 chroot made from this machine's package mirror (root only).
+debian13-check: DEPS = ci
+debian13-check: deps
+	@tools/debian13-check.sh
 
 clean:
 	rm -rf build

@@ -11,10 +11,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-${FUZZ_SECONDS:-60}}
 build=${FUZZ_BUILD_DIR:-$root/build/fuzz}
-cxx=${FUZZ_CXX:-$(command -v clang++-14 || command -v clang++)}
+# The release's default clang (package clang); FUZZ_CXX picks another.
+cxx=${FUZZ_CXX:-$(command -v clang++ || true)}
+[[ -n "$cxx" ]] || { echo "fuzz/run.sh: no clang++; install clang and libclang-rt-dev" >&2; exit 1; }
 
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
-cmake --build "$build" -j "$(nproc)" >/dev/null
+cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
 
 mkdir -p "$build/artifacts"
 status=0

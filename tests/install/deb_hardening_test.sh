@@ -27,7 +27,16 @@ mkdir -p "$scratch"
 dpkg-deb -x "$deb" "$scratch"
 bin=$scratch/usr/bin/peskolin
 
-hardening-check --nofortify --nocfprotection "$bin" >&2 ||
+# hardening-check requires every protection it knows of; the ones not asked
+# for here are switched off with the options this devscripts has: Debian 12's
+# 2.23 stops at an option it does not know, Debian 13's 2.25 adds Branch
+# Protection, which is AArch64's BTI and PAC and never found on amd64.
+usage=$(hardening-check --help 2>&1 || true)
+not_required=()
+for option in --nofortify --nocfprotection --nobranchprotection; do
+  grep -q -- "^ *$option\b" <<<"$usage" && not_required+=("$option")
+done
+hardening-check "${not_required[@]}" "$bin" >&2 ||
   fail "hardening-check finds a protection missing"
 
 header=$(readelf --file-header --program-headers --dynamic --wide "$bin")

@@ -10,13 +10,17 @@ set -euo pipefail
 deb=$(realpath "$1")
 command=(lintian --info --display-info --pedantic "$deb")
 if [[ $(id -u) == 0 ]]; then
-  # A copy nobody can reach, whatever the modes of the folders above it.
-  copy=$(mktemp -d)
+  # A copy the user nobody can read, whatever the modes of the folders above
+  # the package or above TMPDIR (a checkout in /root, a folder of mktemp -d).
+  copy=$(mktemp -d /tmp/peskolin-lintian.XXXXXX)
   trap 'rm -rf "$copy"' EXIT
   chmod 0755 "$copy"
   install -m 0644 "$deb" "$copy/"
-  command=(runuser -u nobody -- env HOME="$copy" lintian --info --display-info --pedantic
-           "$copy/$(basename "$deb")")
+  # runuser keeps the working folder, and lintian stops when it cannot
+  # enter it: nobody starts in the copy's folder instead.
+  cd "$copy"
+  command=(runuser -u nobody -- env HOME="$copy" TMPDIR=/tmp lintian --info --display-info
+           --pedantic "$copy/$(basename "$deb")")
 fi
 status=0
 output=$("${command[@]}" 2>&1) || status=$?

@@ -34,8 +34,10 @@ echo "checking $(basename "$deb")"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=" $(sed -E 's/ *\([^)]*\)//g; s/,/ /g' <<<"$depends") "
+# Debian 13's move to a 64-bit time_t renamed the libraries whose interface
+# carries one (libqt6core6 is libqt6core6t64 there); either spelling counts.
 for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-  [[ "$names" == *" $lib "* ]] || fail "Depends lacks $lib"
+  [[ "$names" == *" $lib "* || "$names" == *" ${lib}t64 "* ]] || fail "Depends lacks $lib"
 done
 [[ "$names" != *" libqt6svg6 "* ]] ||
   fail "Depends has libqt6svg6, but the program shows pre-rendered pixels and needs no QtSvg"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Each make target installs the package lists it needs and no more: `make run`
+# only what building and running need, the test tools with `make test`, and
+# so on. Read from make's dry run (make -n), which installs nothing.
+#
+#   make_deps_test.sh <source dir>
+set -euo pipefail
+src=$1
+status=0
+while read -r target lists; do
+  got=$(make -n -C "$src" --no-print-directory "$target" 2>/dev/null |
+        sed -n 's|^tools/install-deps.sh *||p' | head -n 1)
+  if [[ "$got" == "$lists" ]]; then
+    echo "ok: make $target installs the lists: $lists"
+  else
+    echo "FAIL: make $target installs the lists '$got', expected '$lists'" >&2
+    status=1
+  fi
+done <<'TABLE'
+run            build
+build          build
+test           build test package
+package        build package
+fuzz           build fuzz
+flags          build fuzz flags
+debian13-check ci
+TABLE
+exit $status

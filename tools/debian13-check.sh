@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The two commands as a new user on Debian 13 runs them: a fresh Debian 13
+# (trixie) system made with `debootstrap --variant=minbase` from the package
+# mirror this machine's apt sources name, a clean clone of this checkout's
+# last commit in root's home, and there, as root, what the README's Quick
+# start says: install git and make, `make test`, `make package`, and
+# `apt install ./build/package/peskolin_*.deb`. That package, and the one
+# `make package` builds on this machine from the same commit (on Debian 12,
+# a Debian 12 package), are also installed each into an untouched copy of the
+# fresh system, where apt has to fetch every library they depend on. Each
+# step's time is printed; the chroots' mounts go away on every exit, then the
+# chroots themselves.
+#
+#   tools/debian13-check.sh            (as root; JOBS=n is passed to make test)
+# Environment: DEBIAN13_SUITE (trixie), DEBIAN13_MIRROR (read from the apt
+# sources otherwise), DEBIAN13_WORK (folder for the chroots, /var/tmp),
+# DEBIAN13_KEEP=1 keeps the chroots for a look afterwards.
+set -euo pipefail
+# One block, read whole before it runs: bash reads a script as it goes, and
+# the run is long enough for the file to change under it.
+{
+src=$(cd "$(dirname "$0")/.." && pwd)
+suite=${DEBIAN13_SUITE:-trixie}
+[[ $(id -u) == 0 ]] || { echo "debian13-check.sh: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
+for tool in debootstrap git chroot mount; do
+  command -v "$tool" >/dev/null ||
+    { echo "debian13-check.sh: no $tool; tools/install-deps.sh ci installs it" >&2; exit 1; }
+done
+
+# The Debian archive this machine's own release comes from: the first entry of
+# its apt sources for suite $VERSION_CODENAME (not -security, not -updates),
+# in deb822 stanzas (/etc/apt/sources.list.d/*.sources) or one-line entries.
+mirror_from_sources() {
+  local codename file
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [[ -n "$codename" ]] || return 0
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [[ -f $file ]] || continue
+    awk -v suite="$codename" '
+      function flush() {
+        if (types ~ /(^| )deb( |$)/ && enabled != "no" && uris != "" &&
+            (" " suites " ") ~ (" " suite " "))
+          { split(uris, u, " "); print u[1]; found = 1; exit }
+        types = uris = suites = enabled = ""
+      }
+      /^#/ { next }
+      /^[[:space:]]*$/ { flush(); next }
+      { key = tolower($1); sub(/:$/, "", key); $1 = ""; sub(/^ /, "")
+        if (key == "types") types = $0; else if (key == "uris") uris = $0
+        else if (key == "suites") suites = $0; else if (key == "enabled") enabled = tolower($0) }
+      END { if (!found) flush() }' "$file"
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [[ -f $file ]] || continue
+    awk -v suite="$codename" '
+      $1 == "deb" { i = 2; if ($i ~ /^\[/) while ($i !~ /\]$/) i++; if ($i ~ /^\[/ || $i ~ /\]$/) i++
+                    if ($(i + 1) == suite) print $i }' "$file"
+  done
+}
+mirror=${DEBIAN13_MIRROR:-$(mirror_from_sources | sed -n 1p)}
+[[ -n "$mirror" ]] || { echo "debian13-check.sh: no Debian mirror in the apt sources" >&2; exit 1; }
+
+work=$(mktemp -d "${DEBIAN13_WORK:-/var/tmp}/peskolin-$suite.XXXXXX")
+chmod 0755 "$work"
+root=$work/root
+fresh=$work/fresh
+fresh_here=$work/fresh-here
+
+# Processes still running inside a chroot of ours (a test's leftover server)
+# would keep its mounts busy: they end first.
+stop_processes() {
+  local dir=$1 proc pids=()
+  for proc in /proc/[0-9]*; do
+    [[ "$(readlink "$proc/root" 2>/dev/null)" == "$dir" ]] && pids+=("${proc#/proc/}")
+  done
+  [[ ${#pids[@]} -gt 0 ]] || return 0
+  kill "${pids[@]}" 2>/dev/null || true
+  sleep 2
+  kill -KILL "${pids[@]}" 2>/dev/null || true
+}
+unmount_all() {  # every mount below $work, the deepest first
+  local point
+  while read -r point; do
+    umount "$point" 2>/dev/null || umount --lazy "$point"
+  done < <(awk -v w="$work/" 'index($5 "/", w) == 1 { print $5 }' /proc/self/mountinfo | sort -r)
+}
+cleanup() {
+  local status=$?
+  stop_processes "$root"; stop_processes "$fresh"; stop_processes "$fresh_here"
+  unmount_all
+  if awk -v w="$work/" 'index($5 "/", w) == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; then
+    echo "debian13-check.sh: mounts left under $work; not removing it" >&2
+  elif [[ ${DEBIAN13_KEEP:-} == 1 ]]; then
+    echo "debian13-check.sh: the chroots stay in $work"
+  else
+    rm -rf --one-file-system "$work"
+  fi
+  exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mount_system() {  # <chroot>: what builds, X servers and test runners need
+  local dir=$1
+  mount -t proc proc "$dir/proc"
+  mount -t sysfs sysfs "$dir/sys"
+  mount --bind /dev "$dir/dev"
+  mount --make-private "$dir/dev"   # nothing mounted below it reaches the host's /dev
+  mount --bind /dev/pts "$dir/dev/pts"
+  mount --make-private "$dir/dev/pts"
+  mount -t tmpfs -o mode=1777,nosuid,nodev shm "$dir/dev/shm"
+}
+in_chroot() {  # <chroot> <command>: as root, with a fresh login's environment
+  local dir=$1
+  shift
+  chroot "$dir" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    ${JOBS:+JOBS="$JOBS"} /bin/bash -c "$1"
+}
+
+times=()
+step() {  # <name> <command…>: runs it, keeps its time and result
+  local name=$1 start=$SECONDS result=0
+  shift
+  echo "== $name"
+  "$@" || result=$?
+  times+=("$(printf '%-28s %4d s  %s' "$name" $((SECONDS - start)) \
+            "$([[ $result == 0 ]] && echo ok || echo "FAILED ($result)")")")
+  return "$result"
+}
+report() {
+  echo "== Debian $suite check, from $mirror; this machine: $here"
+  printf '  %s\n' "${times[@]}"
+}
+
+install_fresh() {  # <chroot>: apt installs /root/peskolin_*.deb and what it needs
+  in_chroot "$1" 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./root/peskolin_*.deb >/dev/null && peskolin --version'
+}
+
+here=$(. /etc/os-release && echo "${PRETTY_NAME:-unknown}")
+status=0
+step "debootstrap" debootstrap --variant=minbase "$suite" "$root" "$mirror" \
+  >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log" >&2; report; exit 1; }
+step "copies of the fresh system" cp -a "$root" "$fresh"
+cp -a "$root" "$fresh_here"
+step "clean clones" git clone --quiet --no-hardlinks "$src" "$root/root/peskolin"
+git clone --quiet --no-hardlinks "$src" "$work/here"
+mount_system "$root"
+mount_system "$fresh"
+mount_system "$fresh_here"
+
+step "apt-get install git make" in_chroot "$root" \
+  'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends git make >/dev/null' ||
+  status=1
+step "make test" in_chroot "$root" 'cd /root/peskolin && make test </dev/null' || status=1
+if step "make package" in_chroot "$root" 'cd /root/peskolin && make package </dev/null'; then
+  step "apt install ./peskolin.deb" in_chroot "$root" \
+    'cd /root/peskolin && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./build/package/peskolin_*.deb >/dev/null && peskolin --version' ||
+    status=1
+  cp "$root"/root/peskolin/build/package/peskolin_*.deb "$fresh/root/"
+  step "  ...on a fresh system" install_fresh "$fresh" || status=1
+else
+  status=1
+fi
+# The same commit packaged on this machine, for its own release.
+if step "make package on this machine" make -C "$work/here" --no-print-directory package </dev/null; then
+  cp "$work"/here/build/package/peskolin_*.deb "$fresh_here/root/"
+  step "  ...on a fresh system" install_fresh "$fresh_here" || status=1
+else
+  status=1
+fi
+report
+exit $status
+}
