@@ -15,13 +15,8 @@ wait has a deadline.
 import subprocess
 import sys
 
-<<<<<<< HEAD
-from atspi_tree import (APPLICATION, Atspi, action, check, descendants, failures, fatal,
-                        find_application, find_window, product_table, product_text, pump)
-=======
 from atspi_tree import (APPLICATION, Atspi, action, check, close_unless_failed, descendants, fatal,
-                        find_application, find_window, pump, text_of)
->>>>>>> issue-17a
+                        find_application, find_window, product_table, product_text, pump, text_of)
 
 WINDOW_TITLE = product_text("caption")
 # The role a screen reader must meet for each kind of control: a picture is
