@@ -65,7 +65,7 @@ class CalculatorTest : public ::testing::Test {
 std::u16string Computed(const Sum& sum) {
   CalculatorState state;
   state.OperationCode = static_cast<std::int32_t>(sum.op);
-  state.UnaryMode = Describe(sum.op).unary;
+  state.UnaryMode = IsUnary(sum.op);
   testing::FixtureWindow window;
   window.a = FromUtf8(sum.a);
   window.b = FromUtf8(sum.b);
