@@ -39,7 +39,9 @@ def states(node):
 
 
 def text_of(node):
-    return node.get_text(0, node.get_character_count())
+    # Through the Text interface by name: newer bindings give Accessible a
+    # get_text() of its own (the interface getter), which hides Text's.
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
 
 def main():
