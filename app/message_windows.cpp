@@ -186,9 +186,9 @@ class ErrorBox final : public QMessageBox {
 
 // Shows one window modally, then gives the activation back to the window
 // that had it: the message belongs to the application, not to a window, so
-// Qt would not, and without a window manager nobody else does. Qt before 6.5
-// takes the activation only from the platform, later; since 6.5
-// activateWindow also makes the window Qt's active one at once.
+// Qt would not, and without a window manager nobody else does. Qt 6.4 is
+// also told at once (QApplication::setActiveWindow, deprecated since 6.5);
+// later versions take it from the platform, which activateWindow asks.
 template <typename Window>
 void Show(std::u16string_view text) {
   const QPointer<QWidget> was_active = QApplication::activeWindow();
