@@ -279,8 +279,9 @@ start_locator() {
 }
 
 # ask_locator REQUEST...: asks the locator (see atspi_locate.py); on "ok" sets
-# extents=(X Y WIDTH HEIGHT) in screen coordinates, on "error" sets why and
-# returns 1; fails the test when the locator does not answer.
+# extents=(X Y WIDTH HEIGHT) in screen coordinates, on "error" sets
+# locator_refusal to its reason and returns 1; fails the test when the
+# locator does not answer.
 ask_locator() {
   local request answer
   request=$(IFS=$'\t'; printf '%s' "$*")
@@ -289,15 +290,15 @@ ask_locator() {
   IFS= read -r -t 20 answer <&"$locator_out" || fail "no answer from the AT-SPI locator (asked for: $*)"
   case "$answer" in
     ok$'\t'*) IFS=$'\t' read -r -a extents <<<"${answer#ok$'\t'}" ;;
-    error$'\t'*) why=${answer#error$'\t'}; return 1 ;;
+    error$'\t'*) locator_refusal=${answer#error$'\t'}; return 1 ;;
     *) fail "AT-SPI locator: $answer" ;;
   esac
 }
 
-# locate REQUEST...: ask_locator, and the test fails with the locator's
-# reason when it has no answer.
+# locate REQUEST...: ask_locator, and the test fails, with the locator's
+# reason, when what it asks for is not there.
 locate() {
-  ask_locator "$@" || fail "AT-SPI: $why"
+  ask_locator "$@" || fail "AT-SPI: $locator_refusal"
 }
 
 # click_extents: a real pointer motion to the middle of $extents, and a click.
@@ -329,7 +330,7 @@ click_until_focused() {
       sleep 0.1
     done
     clicks=$((clicks + 1))
-    [ "$clicks" -lt 15 ] || fail "'$1' did not take the focus from $clicks clicks: $why"
+    [ "$clicks" -lt 15 ] || fail "'$1' did not take the focus from $clicks clicks: $locator_refusal"
   done
 }
 
