@@ -142,6 +142,12 @@ class ErrorBox final : public QMessageBox {
     // Ctrl+C copy the message, and Enter still reaches OK.
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setAccessibleDescription(text);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Since Qt 6.6 a platform theme may show a message box as a native
+    // dialog of its own, which would bypass the sizing below and the plain
+    // text. Before 6.6 a message box is always Qt's.
+    setOption(QMessageBox::Option::DontUseNativeDialog);
+#endif
   }
 
  protected:
@@ -180,7 +186,9 @@ class ErrorBox final : public QMessageBox {
 
 // Shows one window modally, then gives the activation back to the window
 // that had it: the message belongs to the application, not to a window, so
-// Qt would not, and without a window manager nobody else does.
+// Qt would not, and without a window manager nobody else does. Qt 6.4 is
+// also told at once (QApplication::setActiveWindow, deprecated since 6.5);
+// later versions take it from the platform, which activateWindow asks.
 template <typename Window>
 void Show(std::u16string_view text) {
   const QPointer<QWidget> was_active = QApplication::activeWindow();
@@ -190,7 +198,9 @@ void Show(std::u16string_view text) {
   }
   if (was_active != nullptr && was_active->isVisible()) {
     was_active->activateWindow();
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     QApplication::setActiveWindow(was_active);
+#endif
   }
 }
 

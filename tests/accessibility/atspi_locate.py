@@ -11,6 +11,8 @@ fields separated by tabs, one answer line each on standard output:
 
   control<TAB>WINDOW<TAB>NAME   the showing button, field or check box named
                                 NAME in the window named WINDOW
+  focused<TAB>WINDOW<TAB>NAME   the same control, when it has the keyboard
+                                focus
   text<TAB>WINDOW               the showing label or text view of WINDOW that
                                 has a name (a message window's text)
   all<TAB>WINDOW                the box around every showing button, field and
@@ -49,12 +51,23 @@ def only(found, what):
     return found[0]
 
 
-def control(app, window_title, name):
+def showing_control(app, window_title, name):
     window = find_window(app, window_title, WINDOW_SECONDS)
     found = named(window, CLICKABLE, name)
     if found and not any(showing(n) for n in found):
         raise LookupError(f"{name!r} is hidden")
-    return extents(only([n for n in found if showing(n)], f"showing control named {name!r}"))
+    return only([n for n in found if showing(n)], f"showing control named {name!r}")
+
+
+def control(app, window_title, name):
+    return extents(showing_control(app, window_title, name))
+
+
+def focused_control(app, window_title, name):
+    node = showing_control(app, window_title, name)
+    if not node.get_state_set().contains(Atspi.StateType.FOCUSED):
+        raise LookupError(f"{name!r} does not have the keyboard focus")
+    return extents(node)
 
 
 def message_text(app, window_title):
@@ -88,6 +101,8 @@ def main():
         try:
             if request[0] == "control" and len(request) == 3:
                 box = control(app, request[1], request[2])
+            elif request[0] == "focused" and len(request) == 3:
+                box = focused_control(app, request[1], request[2])
             elif request[0] == "text" and len(request) == 2:
                 box = message_text(app, request[1])
             elif request[0] == "all" and len(request) == 2:

@@ -97,7 +97,9 @@ def showing(node):
 
 def text_of(node):
     """The whole text of a text control, as it is now."""
-    return node.get_text(0, node.get_character_count())
+    # Through the Text interface by name: newer bindings give Accessible a
+    # get_text() of its own (the interface getter), which hides Text's.
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
 
 
 def named(node, roles, name):

@@ -38,7 +38,7 @@ const calc::OperationInfo& OperationByName(const std::string& name) {
 
 // What the user saw: {"result": ...}, {"info": ...} or {"error": ...}.
 nlohmann::json Outcome(const nlohmann::json& line) {
-  const calc::OperationInfo& op = OperationByName(line.at("op").get<std::string>());
+  const calc::OperationInfo& op = OperationByName(line.at("op").get_ref<const std::string&>());
   const std::string sep = line.value("sep", ",");
   const std::u16string sep16 = FromUtf8(sep);
   if (sep16.size() != 1) throw std::runtime_error("sep must be one character");

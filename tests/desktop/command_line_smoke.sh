@@ -10,7 +10,8 @@ source "$(dirname "$0")/../smoke/smoke_lib.sh"
 # platform; sets out, err and code.
 run_bare() {
   code=0
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE LANG=ru_RU.UTF-8 \
+  bring_russian_locale
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "${russian_locale[@]}" \
     timeout 20 "$PESKOLIN" "$@" >"$scratch/out" 2>"$scratch/err" || code=$?
   out=$(cat "$scratch/out")
   err=$(cat "$scratch/err")

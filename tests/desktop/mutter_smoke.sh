@@ -3,8 +3,8 @@
 # The window under GNOME's window manager (mutter on a private Xvfb, with a
 # private session bus): its title bar asks for no buttons, yet the window
 # manager lets the user minimise and close it, and not maximise it. The
-# taskbar's Minimize and a click on its entry minimise and restore it; the
-# taskbar's Close and Alt+F4 end the program with exit code 0. After a
+# taskbar's Minimize and a click on its entry minimise and restore it, and the
+# restored window takes clicks again; the taskbar's Close and Alt+F4 end the program with exit code 0. After a
 # message window the main window is the active one again.
 source "$(dirname "$0")/../smoke/smoke_lib.sh"
 
@@ -42,6 +42,7 @@ expect "Motif hints after the restore" "$(x_property "$main_window" _MOTIF_WM_HI
 active_window() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')"; }
 is_active() { [ "$(active_window)" = "$(printf '%d' "$1")" ]; }
 until_true 10 "the main window is not the active one" is_active "$main_window"
+click_until_focused "число B"
 click "Справка"
 wait_window "$message_title"
 message=$window

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+#include "tests/qtest_try.h"
 #include "ui/x11_window_functions.h"
 
 namespace {
@@ -84,20 +85,20 @@ class X11WindowFunctionsTest : public QObject {
     };
     change_native_flags(window);
     change_native_flags(plain);
-    QTRY_VERIFY_WITH_TIMEOUT(HoldsOurs(window), 5000);
+    PESKOLIN_QTRY(QTRY_VERIFY_WITH_TIMEOUT(HoldsOurs(window), 5000));
     QVERIFY(!HoldsOurs(plain));
 
     // Hidden and shown again.
     window.hide();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(HoldsOurs(window), 5000);
+    PESKOLIN_QTRY(QTRY_VERIFY_WITH_TIMEOUT(HoldsOurs(window), 5000));
 
     // The widget's own flag change hides it and creates its window anew.
     window.setWindowFlags(kCaptionOnly | Qt::WindowStaysOnBottomHint);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY_WITH_TIMEOUT(HoldsOurs(window), 5000);
+    PESKOLIN_QTRY(QTRY_VERIFY_WITH_TIMEOUT(HoldsOurs(window), 5000));
   }
 };
 

@@ -189,14 +189,38 @@ start_accessibility_bus() {
   esac
 }
 
+# bring_russian_locale: sets russian_locale to the environment that puts a
+# program in the Russian locale, ru_RU.UTF-8, and in it alone (every LC_
+# variable of the caller removed), the way a Russian user's system has it: the
+# system's own locale when it has been generated, else one compiled into the
+# scratch directory from the C library's locale sources (package locales).
+# Naming a locale the C library cannot load leaves it in "C", whose ASCII
+# Qt 6.8 warns about on standard error before it switches to C.UTF-8.
+russian_locale=()
+bring_russian_locale() {
+  [ ${#russian_locale[@]} -eq 0 ] || return 0
+  local category
+  for category in LC_ALL LC_CTYPE LC_NUMERIC LC_TIME LC_COLLATE LC_MONETARY LC_MESSAGES \
+    LC_PAPER LC_NAME LC_ADDRESS LC_TELEPHONE LC_MEASUREMENT LC_IDENTIFICATION; do
+    russian_locale+=(-u "$category")
+  done
+  russian_locale+=(LANG=ru_RU.UTF-8)
+  locale -a 2>/dev/null | grep -qixF ru_RU.utf8 && return 0
+  mkdir -p "$scratch/locale"
+  localedef -i ru_RU -f UTF-8 "$scratch/locale/ru_RU.UTF-8" >"$scratch/localedef.log" 2>&1 ||
+    fail "could not compile the locale ru_RU.UTF-8 (package locales): $(cat "$scratch/localedef.log")"
+  russian_locale+=(LOCPATH="$scratch/locale")
+}
+
 # launch_peskolin [ARGUMENT...]: the program in the Russian locale (its
 # separator ","), with no platform chosen for it and nothing from the
 # caller's desktop session, in the background, run by the command in the
 # array launcher if the test sets one (valgrind); sets app_pid.
 launcher=()
 launch_peskolin() {
-  env -u LC_ALL -u LC_NUMERIC -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_ACCESSIBILITY \
-    LANG=ru_RU.UTF-8 "${launcher[@]}" "$PESKOLIN" "$@" >"$scratch/peskolin.log" 2>&1 &
+  bring_russian_locale
+  env -u QT_QPA_PLATFORM -u QT_SCALE_FACTOR -u QT_ACCESSIBILITY "${russian_locale[@]}" \
+    "${launcher[@]}" "$PESKOLIN" "$@" >"$scratch/peskolin.log" 2>&1 &
   app_pid=$!
 }
 
@@ -277,12 +301,12 @@ start_locator() {
   exec {locator_in}>"$scratch/locator-requests" {locator_out}<"$scratch/locator-answers"
 }
 
-# locate REQUEST...: asks the locator (see atspi_locate.py) and sets
-# extents=(X Y WIDTH HEIGHT) in screen coordinates; fails the test with the
-# locator's reason otherwise, or when no answer comes within
-# $locator_seconds.
+# ask_locator REQUEST...: asks the locator (see atspi_locate.py); on "ok" sets
+# extents=(X Y WIDTH HEIGHT) in screen coordinates, on "error" sets
+# locator_refusal to its reason and returns 1; fails the test when the
+# locator does not answer within $locator_seconds.
 locator_seconds=20
-locate() {
+ask_locator() {
   local request answer
   request=$(IFS=$'\t'; printf '%s' "$*")
   kill -0 "$locator_pid" 2>/dev/null && printf '%s\n' "$request" >&"$locator_in" 2>/dev/null ||
@@ -290,9 +314,15 @@ locate() {
   IFS= read -r -t "$locator_seconds" answer <&"$locator_out" || fail "no answer from the AT-SPI locator (asked for: $*)"
   case "$answer" in
     ok$'\t'*) IFS=$'\t' read -r -a extents <<<"${answer#ok$'\t'}" ;;
-    error$'\t'*) fail "AT-SPI: ${answer#error$'\t'}" ;;
+    error$'\t'*) locator_refusal=${answer#error$'\t'}; return 1 ;;
     *) fail "AT-SPI locator: $answer" ;;
   esac
+}
+
+# locate REQUEST...: ask_locator, and the test fails, with the locator's
+# reason, when what it asks for is not there.
+locate() {
+  ask_locator "$@" || fail "AT-SPI: $locator_refusal"
 }
 
 # click_extents: a real pointer motion to the middle of $extents, and a click.
@@ -306,6 +336,26 @@ click_extents() {
 click() {
   locate control "$main_title" "$1"
   click_extents
+}
+
+# click_until_focused NAME: clicks the main window's field named NAME, which
+# must not have the keyboard focus yet, until it has it (10 s at most): proof
+# that the window takes the pointer's clicks. A window manager may hold them
+# back for a moment after it has mapped and focused the window (mutter 48
+# drops those of the first quarter of a second after a restore).
+click_until_focused() {
+  ask_locator focused "$main_title" "$1" && fail "'$1' had the focus before the click"
+  local clicks=0 polls
+  while :; do
+    locate control "$main_title" "$1"
+    click_extents
+    for polls in 1 2 3 4 5; do
+      ask_locator focused "$main_title" "$1" && return 0
+      sleep 0.1
+    done
+    clicks=$((clicks + 1))
+    [ "$clicks" -lt 15 ] || fail "'$1' did not take the focus from $clicks clicks: $locator_refusal"
+  done
 }
 
 type_text() {  # type_text TEXT: real key events into the focused control

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCursor>
 
+#include "tests/qtest_try.h"
 #include "ui/form1_layout.h"
 #include "ui_test_support.h"
 
@@ -174,7 +175,9 @@ class CommandsTest : public QObject {
       QCOMPARE(catcher.seen.front().object_name, QStringLiteral("InformationMessage"));
       QCOMPARE(about, Q(ui::kAboutMessage));
     }
-    QCOMPARE(QApplication::focusWidget(), form.Edit("Edit2"));
+    // From Qt 6.5 on the window is active again once the platform says so,
+    // through the event loop.
+    PESKOLIN_QTRY(QTRY_COMPARE(QApplication::focusWidget(), form.Edit("Edit2")));
     {
       MessageCatcher catcher;
       QWidget* picture = form.Find("Image1");

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "calc/errors.h"
+#include "tests/qtest_try.h"
 #include "ui_test_support.h"
 
 using peskolin_test::ConversionErrorInErrorBox;
@@ -86,12 +87,12 @@ class DispatchTest : public QObject {
     Thrower thrower;
     MessageCatcher catcher;
     QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
-    QTRY_COMPARE(catcher.seen.size(), std::size_t{1});
+    PESKOLIN_QTRY(QTRY_COMPARE(catcher.seen.size(), std::size_t{1}));
     QCOMPARE(catcher.Texts(), QStringList{InErrorBox(calc::kOverflowMessage)});
     // The loop goes on: the next event arrives.
     bool delivered = false;
     QTimer::singleShot(0, [&delivered] { delivered = true; });
-    QTRY_VERIFY(delivered);
+    PESKOLIN_QTRY(QTRY_VERIFY(delivered));
   }
 
   // Through the real window: a bad operand shows the error box, the fields

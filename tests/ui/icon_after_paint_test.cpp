@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "tests/qtest_try.h"
 #include "ui/artwork.h"
 #include "ui/icon_after_paint.h"
 #include "ui_test_support.h"
@@ -56,7 +57,7 @@ class IconAfterPaintTest : public QObject {
     QVERIFY(window.windowHandle()->icon().isNull());  // created without it
     QVERIFY(QApplication::windowIcon().isNull());
 
-    QTRY_VERIFY(window.testAttribute(Qt::WA_SetWindowIcon));
+    PESKOLIN_QTRY(QTRY_VERIFY(window.testAttribute(Qt::WA_SetWindowIcon)));
     QVERIFY2(paints_when_icon_came > 0, "the icon came before the first paint");
     QVERIFY(HasEverySide(window.windowHandle()->icon()));
     QVERIFY(HasEverySide(QApplication::windowIcon()));
@@ -69,7 +70,7 @@ class IconAfterPaintTest : public QObject {
     QElapsedTimer waited;
     waited.start();
     ui::ShowWithIconAfterFirstPaint(window);
-    QTRY_VERIFY_WITH_TIMEOUT(window.testAttribute(Qt::WA_SetWindowIcon), 3000);
+    PESKOLIN_QTRY(QTRY_VERIFY_WITH_TIMEOUT(window.testAttribute(Qt::WA_SetWindowIcon), 3000));
     QVERIFY2(waited.elapsed() >= 400, qPrintable(QString::number(waited.elapsed())));
     QVERIFY(HasEverySide(window.windowIcon()));
   }

@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "tests/qtest_try.h"
 #include "ui/form1_layout.h"
 #include "ui/picture_button.h"
 #include "ui_test_support.h"
@@ -361,7 +362,7 @@ class LayoutTest : public QObject {
       const QPoint at(20, 10);
       QHelpEvent help(QEvent::ToolTip, at, edit->mapToGlobal(at));
       QCoreApplication::sendEvent(edit, &help);
-      QTRY_VERIFY(QToolTip::isVisible());
+      PESKOLIN_QTRY(QTRY_VERIFY(QToolTip::isVisible()));
       QCOMPARE(QToolTip::text(), edit->toolTip());
       QToolTip::hideText();
     }

@@ -12,6 +12,7 @@
 
 #include "app/message_windows.h"
 #include "calc/errors.h"
+#include "tests/qtest_try.h"
 #include "ui_test_support.h"
 
 using peskolin_test::ConversionErrorInErrorBox;
@@ -44,6 +45,9 @@ struct SeenBox {
   Qt::TextFormat format = Qt::AutoText;
   Qt::WindowModality modality = Qt::NonModal;
   bool owned_by_application = false;
+  // Drawn by Qt whatever the platform theme: from Qt 6.6 a message box may
+  // be handed to the theme's native dialog unless told not to.
+  bool never_native = false;
   QRect frame;
   QRect ok_button;  // in the box's coordinates
   bool ok_visible = false;
@@ -95,6 +99,11 @@ struct BoxCatcher {
     box.format = open.textFormat();
     box.modality = open.windowModality();
     box.owned_by_application = open.parentWidget() == nullptr;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    box.never_native = open.testOption(QMessageBox::Option::DontUseNativeDialog);
+#else
+    box.never_native = true;
+#endif
     box.frame = open.frameGeometry();
     auto* label = open.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     box.label_shown = label != nullptr && label->isVisible();
@@ -226,6 +235,7 @@ class MessagesTest : public QObject {
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QVERIFY(seen.owned_by_application);
+    QVERIFY(seen.never_native);
     // An ordinary message is the box's own label.
     QVERIFY(seen.label_shown);
     QVERIFY(!seen.view_shown);
@@ -340,11 +350,11 @@ class MessagesTest : public QObject {
       MessageCatcher catcher;
       app::ShowInformationMessage(calc::kMissingOperandMessage);
     }
-    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    PESKOLIN_QTRY(QTRY_COMPARE(QApplication::activeWindow(), &window));
     BoxCatcher catcher;
     catcher.Show(calc::ErrorBoxText(calc::kOverflowMessage));
     QCOMPARE(catcher.seen, 1);
-    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    PESKOLIN_QTRY(QTRY_COMPARE(QApplication::activeWindow(), &window));
   }
 };
 

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Reads memcheck's XML report: fails on any memory error, and on a definitely
 lost block when a frame of its allocation stack lies in the calculator's own
-binary. Prints each offending record with its stack."""
+binary. Prints each offending record with its stack, and what each
+suppression hid, so that a suppression that starts to hide more shows."""
 import os
 import sys
 import xml.etree.ElementTree as ET
@@ -36,6 +37,8 @@ for error in root.iter("error"):
 for text, stack in bad:
     print(text)
     print("\n".join(stack[:25]))
+for pair in root.findall("suppcounts/pair"):
+    print(f"suppressed by {pair.findtext('name')}: {pair.findtext('count')}")
 print(f"memcheck: {len(bad)} problem(s) of ours; {theirs} definite leak record(s) "
       f"inside the toolkit and system libraries")
 sys.exit(1 if bad else 0)
