@@ -101,7 +101,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   BuildControls();
   setWidget(client_);
   ConnectHandlers();
-  long_operation_.HoldStill(*client_, *close_picture_);
+  long_operation_.HoldStill(*client_, *Control<QAbstractButton>(NameOf(kClosesWindow)));
 
   move(kForm1Left, kForm1Top);
   resize(kForm1ClientWidth, kForm1ClientHeight);

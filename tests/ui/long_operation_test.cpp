@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "tests/qtest_try.h"
 #include "ui/long_operation.h"
 #include "ui/texts.h"
 #include "ui_test_support.h"
@@ -400,7 +401,7 @@ class LongOperationTest : public QObject {
     Click(form, "Button1");  // returns once Esc has stopped the loop
     driver.stop();
     QVERIFY(sent);
-    QTRY_VERIFY(!form.Find<QPushButton>("Button12")->isDown());
+    PESKOLIN_QTRY(QTRY_VERIFY(!form.Find<QPushButton>("Button12")->isDown()));
     QCoreApplication::processEvents();
     QCOMPARE(form.Edit("Edit3")->text(), before);
     QCOMPARE(Picture(form), held);
@@ -408,7 +409,7 @@ class LongOperationTest : public QObject {
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     // Afterwards the calculator takes requests again.
     QVERIFY(Press(*form.Find("Button12")));
-    QTRY_VERIFY(form.Edit("Edit3")->text() != before);
+    PESKOLIN_QTRY(QTRY_VERIFY(form.Edit("Edit3")->text() != before));
   }
 
   // The cross works during the worst-case a^b as the window system's close
