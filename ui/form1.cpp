@@ -225,12 +225,17 @@ void TForm1::ConnectHandlers() {
       if (long_operation_.Admits(sender())) shell_.Dispatch(handler);
     };
   };
-  // Each clickable row's handler; clicked, not toggled: a check box's comes
-  // after a click or Space has flipped the tick.
+  // Each clickable row's handler. A check box's runs on every flip of its
+  // tick, once the tick is flipped: a click or Space, and also a screen
+  // reader's toggle action, which flips it without a click.
   for (const ControlLayout& layout : kForm1Controls) {
     if (layout.does.handler == kNoHandler) continue;
-    connect(Control<QAbstractButton>(layout.name.data()), &QAbstractButton::clicked, this,
-            dispatch(ClickHandler(layout)));
+    auto* control = Control<QAbstractButton>(layout.name.data());
+    if (layout.kind == kCheckBox) {
+      connect(control, &QAbstractButton::toggled, this, dispatch(ClickHandler(layout)));
+    } else {
+      connect(control, &QAbstractButton::clicked, this, dispatch(ClickHandler(layout)));
+    }
   }
   // The change handler runs inside whatever changed the text (typing, a
   // paste, or a handler setting it), like any code that sets it.

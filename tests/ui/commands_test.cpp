@@ -2,6 +2,7 @@
 // Commands and modes with real mouse and key events on the real window: the
 // operation buttons end to end, the engineering box, the two pictures and
 // the long a^b.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCursor>
 
@@ -145,6 +146,25 @@ class CommandsTest : public QObject {
     QCOMPARE(VisibleControls(form), at_start);
     QTest::keyClick(form.Find("CheckBox1"), Qt::Key_Space);
     QCOMPARE(VisibleControls(form), shown);
+  }
+
+  // A screen reader ticks the box through its accessibility action, not a
+  // click (Qt 6.4 offers a check box only "Toggle"): the block follows the
+  // tick all the same, both ways.
+  void EngineeringBoxFollowsAnAccessibilityToggle() {
+    Form form;
+    const QStringList at_start = VisibleControls(form);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(form.Find("CheckBox1"));
+    QVERIFY(box != nullptr && box->actionInterface() != nullptr);
+    QAccessibleActionInterface* actions = box->actionInterface();
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const QString act = actions->actionNames().contains(toggle) ? toggle : QAccessibleActionInterface::pressAction();
+    actions->doAction(act);
+    QVERIFY(form.Find<QCheckBox>("CheckBox1")->isChecked());
+    for (const std::string_view name : ui::kEngineeringBlock) QVERIFY(form.Find(name.data())->isVisible());
+    actions->doAction(act);
+    QVERIFY(!form.Find<QCheckBox>("CheckBox1")->isChecked());
+    QCOMPARE(VisibleControls(form), at_start);
   }
 
   // Unticking the degrees box, then hiding and showing the block, leaves it
