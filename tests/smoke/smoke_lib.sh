@@ -285,8 +285,11 @@ prop() {  # prop WINDOW KEY: one of the X helper's props
   "$XHELPER" props "$1" | sed -n "s/^$2=//p"
 }
 
-x_property() {  # x_property WINDOW PROPERTY: the value after "=", as xprop prints it
-  xprop -id "$1" -notype "$2" | sed -n "s/^$2 = //p"
+# x_property WINDOW PROPERTY: the value after "=", as xprop prints it in the
+# program's own UTF-8 locale (in "C" it prints a UTF-8 title as octal escapes).
+x_property() {
+  bring_russian_locale
+  env "${russian_locale[@]}" xprop -id "$1" -notype "$2" | sed -n "s/^$2 = //p"
 }
 
 # The AT-SPI locator, for the rest of the test: requests and answers through
