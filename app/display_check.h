@@ -14,8 +14,9 @@
 //   the Wayland compositor named by WAYLAND_DISPLAY
 //       (a socket name in XDG_RUNTIME_DIR, or an absolute path) accepts a
 //       connection, or WAYLAND_SOCKET hands over an open connection; these
-//       two are read from the process's environment when asked, as
-//       libwayland-client reads them.
+//       two are read from the process's environment when asked. Unset or
+//       empty, WAYLAND_DISPLAY names no compositor here, although
+//       libwayland-client would try "wayland-0": a Wayland session sets it.
 //
 // Each connection is closed again at once; Qt opens its own.
 #pragma once

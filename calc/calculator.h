@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The calculator state and Calculate, the one routine behind every operation
-// button.
+// The calculator state and Calculate, the one routine behind every
+// operation.
 //
 // An operation's handler sets OperationCode and UnaryMode, then calls Calculate,
 // which reads the operand fields afresh, converts them, computes in 80-bit

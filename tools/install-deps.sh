@@ -6,7 +6,7 @@
 #
 #   install-deps.sh [list…]   (default: build)
 # List "build" is tools/debian-packages.txt (building and running); any other
-# name NAME is tools/debian-packages-NAME.txt (test, package, fuzz).
+# name NAME is tools/debian-packages-NAME.txt (test, package, fuzz, flags, ci).
 #
 # A name the package lists of this machine's apt sources do not know (another
 # release, another distribution) is reported, and the others are installed

@@ -16,7 +16,6 @@
 #include <QToolTip>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -25,6 +24,7 @@
 #include "ui/artwork.h"
 #include "ui/form1_layout.h"
 #include "ui/key_filter.h"
+#include "ui/picture_button.h"
 #include "ui/qt_text.h"
 #include "ui/result_announcement.h"
 #include "ui/result_display.h"

@@ -24,7 +24,6 @@
 #include "calc/calculator.h"
 #include "ui/form1_layout.h"
 #include "ui/long_operation.h"
-#include "ui/picture_button.h"
 #include "ui/shell.h"
 
 class QStyle;

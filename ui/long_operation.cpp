@@ -129,6 +129,7 @@ void LongOperationGuard::HoldStill(QWidget& area, QAbstractButton& close_control
     // Forgotten once everything the click sets off has run (the handler's
     // refusal, the tick put back), whatever the order of the connections.
     connect(button, &QAbstractButton::clicked, this, [this, button] {
+      if (pressed_.empty()) return;
       QMetaObject::invokeMethod(
           this, [this, button] { std::erase_if(pressed_, [button](const auto& p) { return p == button; }); },
           Qt::QueuedConnection);

@@ -13,6 +13,8 @@ fields separated by tabs, one answer line each on standard output:
                                 NAME in the window named WINDOW
   focused<TAB>WINDOW<TAB>NAME   the same control, when it has the keyboard
                                 focus
+  progress<TAB>WINDOW<TAB>NAME  the showing progress bar named NAME in the
+                                window named WINDOW (an operation under way)
   text<TAB>WINDOW               the showing label or text view of WINDOW that
                                 has a name (a message window's text)
   all<TAB>WINDOW                the box around every showing button, field and
@@ -63,6 +65,12 @@ def control(app, window_title, name):
     return extents(showing_control(app, window_title, name))
 
 
+def progress_bar(app, window_title, name):
+    window = find_window(app, window_title, WINDOW_SECONDS)
+    found = [n for n in named(window, {Atspi.Role.PROGRESS_BAR}, name) if showing(n)]
+    return extents(only(found, f"showing progress bar named {name!r}"))
+
+
 def focused_control(app, window_title, name):
     node = showing_control(app, window_title, name)
     if not node.get_state_set().contains(Atspi.StateType.FOCUSED):
@@ -101,6 +109,8 @@ def main():
         try:
             if request[0] == "control" and len(request) == 3:
                 box = control(app, request[1], request[2])
+            elif request[0] == "progress" and len(request) == 3:
+                box = progress_bar(app, request[1], request[2])
             elif request[0] == "focused" and len(request) == 3:
                 box = focused_control(app, request[1], request[2])
             elif request[0] == "text" and len(request) == 2:

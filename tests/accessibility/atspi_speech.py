@@ -18,8 +18,8 @@ import subprocess
 import sys
 
 from atspi_locate import control as control_extents
-from atspi_tree import (APPLICATION, Atspi, action, check, failures, fatal, find_application,
-                        find_window, named, product_text, pump)
+from atspi_tree import (APPLICATION, Atspi, check, close_unless_failed, failures, fatal,
+                        find_application, find_window, named, product_text, pump, text_of)
 
 WINDOW_TITLE = product_text("caption")
 # Operands typed into the fields, then presses in this order, each with the
@@ -58,10 +58,6 @@ class Listener:
                 self.said.append(("announcement", data))
         elif source is not None and source == self.focus and isinstance(data, str) and data:
             self.said.append((event.type, data))
-
-
-def text_of(node):
-    return Atspi.Text.get_text(node, 0, -1)
 
 
 def click(app, name):
@@ -114,12 +110,8 @@ def main():
         if len(failures) > failed_before:
             print(f"heard: {heard.said}")
 
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        return 1
     # Last: the cross picture, pressed through its action, ends the program.
-    action(one(window, Atspi.Role.PUSH_BUTTON, "Закрыть"), "press")
-    return 0
+    return close_unless_failed(one(window, Atspi.Role.PUSH_BUTTON, "Закрыть"))
 
 
 if __name__ == "__main__":

@@ -8,7 +8,7 @@
 # real X events. After each click Orca must say the button (the focus moving
 # there, when it does) and the new result, once, and nothing else.
 #
-# Environment: PESKOLIN, XHELPER, ARTIFACTS and ATSPI_PYTHON, as for the
+# Environment: PESKOLIN, XHELPER, PRODUCT_TABLE, ARTIFACTS and ATSPI_PYTHON, as for the
 # smoke tests, whose library sets up the display and the buses, and ORCA.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../smoke/smoke_lib.sh"

@@ -5,7 +5,7 @@
 # operation buttons clicked with real X events, and the events a screen
 # reader speaks from read off the bus (atspi_speech.py).
 #
-# Environment: PESKOLIN, XHELPER, ARTIFACTS and ATSPI_PYTHON, as for the
+# Environment: PESKOLIN, XHELPER, PRODUCT_TABLE, ARTIFACTS and ATSPI_PYTHON, as for the
 # smoke tests, whose library sets up the display and the buses.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../smoke/smoke_lib.sh"

@@ -46,7 +46,7 @@ nlohmann::json Outcome(const nlohmann::json& line) {
 
   calc::CalculatorState state;
   state.OperationCode = static_cast<std::int32_t>(op.code);
-  state.UnaryMode = op.arity == 1;
+  state.UnaryMode = calc::IsUnary(op.code);
   calc::testing::FixtureWindow window;
   window.a = FromUtf8(line.value("a", ""));
   window.b = FromUtf8(line.value("b", ""));

@@ -48,13 +48,14 @@ done
 # display whose server is not there, and a compositor socket that is not
 # there, count as none.
 no_x_server="$scratch/no-x-server:0"
+bring_russian_locale
 # (With both an X display and Wayland named, Qt would be asked to try X11,
 # then Wayland.)
 for environment in "" "DISPLAY=$no_x_server" "DISPLAY=$no_x_server WAYLAND_DISPLAY=wayland-gone" \
   "DISPLAY=$no_x_server XDG_SESSION_TYPE=wayland" "WAYLAND_DISPLAY=$scratch/wayland-gone"; do
   code=0
   # shellcheck disable=SC2086  # one word per variable
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE LANG=ru_RU.UTF-8 $environment \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_SESSION_TYPE "${russian_locale[@]}" $environment \
     timeout 20 "$PESKOLIN" >"$scratch/out" 2>"$scratch/err" || code=$?
   what="with no display${environment:+ ($environment)}"
   expect "exit code $what" "$code" 1

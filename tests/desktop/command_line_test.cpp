@@ -10,6 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -226,16 +227,24 @@ TEST(DisplayCheck, OneLineInRussianAndEnglishNamingBothVariables) {
   EXPECT_EQ(text.find('\n'), std::string::npos) << text;
   const std::size_t english = text.find("(no display");
   ASSERT_NE(english, std::string::npos) << text;
+  // Where a variable's name stands on its own, not inside a longer one
+  // (DISPLAY inside WAYLAND_DISPLAY does not count).
+  const auto named_at = [&text](std::string_view name, std::size_t from) {
+    for (std::size_t at = text.find(name, from); at != std::string::npos; at = text.find(name, at + 1)) {
+      const bool starts = at == 0 || !(std::isupper(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_');
+      if (starts) return at;
+    }
+    return std::string::npos;
+  };
   for (const std::string_view name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
     SCOPED_TRACE(std::string(name));
-    EXPECT_LT(text.find(name), english) << "in the Russian part";
-    EXPECT_NE(text.find(name, english), std::string::npos) << "in the English part";
+    EXPECT_LT(named_at(name, 0), english) << "in the Russian part";
+    EXPECT_NE(named_at(name, english), std::string::npos) << "in the English part";
   }
 }
 
 TEST(Version, IsTheProjectsVersion) {
   EXPECT_EQ(app::VersionText(), "ПЕСКОЛИН " PESKOLIN_VERSION);
-  EXPECT_EQ(app::VersionText(), "ПЕСКОЛИН 2.0");
 }
 
 TEST(Usage, RussianFirstThenEnglishNamingQtsOptions) {

@@ -10,13 +10,13 @@ source "$here/smoke_lib.sh"
 start_x
 start_peskolin
 
-# A = 0,99999976158142 pasted, B typed; A + B first, for a result to keep.
-offer_clipboard "0,99999976158142"
+# The worst-case A pasted, B typed; A + B first, for a result to keep.
+offer_clipboard "$worst_power_a"
 click "число A"
 key shift+Insert
 withdraw_clipboard
 click "число B"
-type_text 2147483647
+type_text "$worst_power_b"
 click "сложить"
 sum=$(result_text)
 expect "A + B before the a^b" "$sum" "2147483647,99999976"

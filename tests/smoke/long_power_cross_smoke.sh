@@ -12,6 +12,9 @@ start_peskolin
 
 enter_worst_power
 click "степень"
+# Proof that the a^b is still under way when the cross is clicked: its
+# progress bar is showing (from a moment in until the a^b ends).
+until_true 10 "no progress bar while the a^b runs" ask_locator progress "$main_title" "ход вычисления"
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended by itself"
 click "Закрыть"
 wait_exit

@@ -254,8 +254,8 @@ class LongOperationTest : public QObject {
   void EscCancelsLongPower() {
     Form form;
     form.Find<QCheckBox>("CheckBox1")->click();
-    form.Edit("Edit1")->setText(QStringLiteral("0,99999976158142"));
-    form.Edit("Edit2")->setText(QStringLiteral("2147483647"));
+    form.Edit("Edit1")->setText(QString::fromUtf16(kWorstA));
+    form.Edit("Edit2")->setText(QString::fromUtf16(kWorstB));
     Click(form, "Button12");
     QLineEdit* result = form.Edit("Edit3");
     const QString sum = result->text();
@@ -296,8 +296,8 @@ class LongOperationTest : public QObject {
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     QCOMPARE(result->text(), sum);
     QCOMPARE(result->font(), sum_font);
-    QCOMPARE(form.Edit("Edit1")->text(), QStringLiteral("0,99999976158142"));
-    QCOMPARE(form.Edit("Edit2")->text(), QStringLiteral("2147483647"));
+    QCOMPARE(form.Edit("Edit1")->text(), QString::fromUtf16(kWorstA));
+    QCOMPARE(form.Edit("Edit2")->text(), QString::fromUtf16(kWorstB));
     QVERIFY(form.Find<QCheckBox>("CheckBox1")->isChecked());
     QVERIFY(form.Find<QCheckBox>("CheckBox2")->isChecked());
     for (const char* name : {"Button17", "Button18", "Button19", "Button20", "Button21", "Button23", "Button1",

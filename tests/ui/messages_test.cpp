@@ -44,7 +44,7 @@ struct SeenBox {
   bool ok_is_escape = false;
   Qt::TextFormat format = Qt::AutoText;
   Qt::WindowModality modality = Qt::NonModal;
-  bool owned_by_application = false;
+  bool parentless = false;
   // Drawn by Qt whatever the platform theme: from Qt 6.6 a message box may
   // be handed to the theme's native dialog unless told not to.
   bool never_native = false;
@@ -98,7 +98,7 @@ struct BoxCatcher {
     }
     box.format = open.textFormat();
     box.modality = open.windowModality();
-    box.owned_by_application = open.parentWidget() == nullptr;
+    box.parentless = open.parentWidget() == nullptr;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
     box.never_native = open.testOption(QMessageBox::Option::DontUseNativeDialog);
 #else
@@ -234,7 +234,7 @@ class MessagesTest : public QObject {
     QVERIFY(seen.ok_is_escape);
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.modality, Qt::ApplicationModal);
-    QVERIFY(seen.owned_by_application);
+    QVERIFY(seen.parentless);
     QVERIFY(seen.never_native);
     // An ordinary message is the box's own label.
     QVERIFY(seen.label_shown);
