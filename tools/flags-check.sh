@@ -122,9 +122,10 @@ run_one() {
       return 0
     fi
     if [ $gui = ON ]; then
-      # Through ctest: the window tests' own environment (offscreen, scaled).
+      # Through ctest: the window tests' own environment (offscreen, scaled,
+      # on screens of the sizes each variant names).
       local only
-      only=$(IFS='|'; echo "^(${targets[*]})(-hidpi|-fractional-scale)?\$")
+      only=$(IFS='|'; echo "^(${targets[*]})(-hidpi|-fractional-scale|-[0-9]+x[0-9]+-at-[0-9]+x)?\$")
       ctest --test-dir "$dir" -R "$only" --output-on-failure --stop-on-failure ||
         { echo "flags check: $name: a window test failed"; return 1; }
       return 0
