@@ -13,7 +13,7 @@ Exits 0 on success; every wait has a deadline.
 import sys
 
 from atspi_tree import (APPLICATION, Atspi, action, check, close_unless_failed, descendants, fatal,
-                        find_application, find_window, named, pump, showing, text_of)
+                        find_application, find_window, pump, showing, text_of, the_control)
 
 
 def main():
@@ -27,10 +27,7 @@ def main():
     window = find_window(app, title, 10)
 
     def control(role, name):
-        found = named(window, {role}, name)
-        if not found:
-            fatal(f"no {Atspi.role_get_name(role)} named {name!r}")
-        return found[0]
+        return the_control(window, role, name)
 
     field_a = control(Atspi.Role.TEXT, "число A")
     result = control(Atspi.Role.TEXT, "результат")

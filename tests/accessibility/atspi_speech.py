@@ -18,8 +18,8 @@ import subprocess
 import sys
 
 from atspi_locate import control as control_extents
-from atspi_tree import (APPLICATION, Atspi, check, close_unless_failed, failures, fatal,
-                        find_application, find_window, named, product_text, pump, text_of)
+from atspi_tree import (APPLICATION, Atspi, check, close_unless_failed, failures, find_application,
+                        find_window, product_text, pump, text_of, the_control)
 
 WINDOW_TITLE = product_text("caption")
 # Operands typed into the fields, then presses in this order, each with the
@@ -66,23 +66,16 @@ def click(app, name):
                     "click", "1"], check=True, timeout=10)
 
 
-def one(window, role, name):
-    found = named(window, {role}, name)
-    if len(found) != 1:
-        fatal(f"{len(found)} controls of role {Atspi.role_get_name(role)} named {name!r}")
-    return found[0]
-
-
 def main():
     window_id = sys.argv[1]
     Atspi.init()
     heard = Listener()
     app = find_application(APPLICATION, 15)
     window = find_window(app, WINDOW_TITLE, 10)
-    result = one(window, Atspi.Role.TEXT, "результат")
+    result = the_control(window, Atspi.Role.TEXT, "результат")
 
     for field, operand in (("число A", OPERAND_A), ("число B", OPERAND_B)):
-        node = one(window, Atspi.Role.TEXT, field)
+        node = the_control(window, Atspi.Role.TEXT, field)
         click(app, field)
         pump(5, lambda: node.get_state_set().contains(Atspi.StateType.FOCUSED))
         subprocess.run(["xdotool", "type", "--window", window_id, "--delay", "30", operand], check=True,
@@ -91,7 +84,7 @@ def main():
         check(f"field {field!r}", text_of(node), operand)
 
     for press, (name, expected) in enumerate(PRESSES, 1):
-        button = one(window, Atspi.Role.PUSH_BUTTON, name)
+        button = the_control(window, Atspi.Role.PUSH_BUTTON, name)
         pump(0.3)
         del heard.said[:]
         click(app, name)
@@ -111,7 +104,7 @@ def main():
             print(f"heard: {heard.said}")
 
     # Last: the cross picture, pressed through its action, ends the program.
-    return close_unless_failed(one(window, Atspi.Role.PUSH_BUTTON, "Закрыть"))
+    return close_unless_failed(the_control(window, Atspi.Role.PUSH_BUTTON, "Закрыть"))
 
 
 if __name__ == "__main__":

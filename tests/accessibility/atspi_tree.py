@@ -107,6 +107,16 @@ def named(node, roles, name):
     return [n for n in descendants(node) if n.get_role() in roles and n.get_name() == name]
 
 
+def the_control(node, role, name):
+    """The one descendant of node with `role` and the accessible name `name`;
+    the test fails when there is none or more than one."""
+    found = named(node, {role}, name)
+    if len(found) != 1:
+        fatal(f"{len(found)} controls of role {Atspi.role_get_name(role)} named {name!r} "
+              f"in {node.get_name()!r}, one expected")
+    return found[0]
+
+
 def action(node, wanted):
     """Performs the action named `wanted` (case-insensitive) on node."""
     names = [node.get_action_name(i) for i in range(node.get_n_actions())]

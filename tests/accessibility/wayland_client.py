@@ -13,18 +13,11 @@ accessibility bus.
 
 import sys
 
-from atspi_tree import (APPLICATION, Atspi, action, check, failures, fatal, find_application,
-                        find_window, named, product_text, pump, windows_named)
+from atspi_tree import (APPLICATION, Atspi, action, check, failures, find_application, find_window,
+                        product_text, pump, the_control, windows_named)
 
 MAIN_TITLE = product_text("caption")
 MESSAGE_TITLE = product_text("title")
-
-
-def button(node, name):
-    found = named(node, {Atspi.Role.PUSH_BUTTON}, name)
-    if not found:
-        fatal(f"no button {name!r} in {node.get_name()!r}")
-    return found[0]
 
 
 def main():
@@ -32,19 +25,19 @@ def main():
     app = find_application(APPLICATION, 20)
     window = find_window(app, MAIN_TITLE, 10)
 
-    action(button(window, "Справка"), "press")
+    action(the_control(window, Atspi.Role.PUSH_BUTTON, "Справка"), "press")
     pump(10, lambda: bool(windows_named(app, MESSAGE_TITLE)))
     messages = windows_named(app, MESSAGE_TITLE)
     check("information messages open after 'Справка'", len(messages), 1)
     if not messages:
         return 1
-    action(button(messages[0], "OK"), "press")
+    action(the_control(messages[0], Atspi.Role.PUSH_BUTTON, "OK"), "press")
     pump(10, lambda: not windows_named(app, MESSAGE_TITLE))
     check("information messages open after 'OK'", len(windows_named(app, MESSAGE_TITLE)), 0)
     check("main window still there", len(windows_named(app, MAIN_TITLE)), 1)
     if failures:
         return 1
-    action(button(window, "Закрыть"), "press")
+    action(the_control(window, Atspi.Role.PUSH_BUTTON, "Закрыть"), "press")
     return 0
 
 
