@@ -10,13 +10,8 @@ source "$here/smoke_lib.sh"
 start_x
 start_peskolin
 
-# The worst-case A pasted, B typed; A + B first, for a result to keep.
-offer_clipboard "$worst_power_a"
-click "число A"
-key shift+Insert
-withdraw_clipboard
-click "число B"
-type_text "$worst_power_b"
+# The worst-case operands; A + B first, for a result to keep.
+enter_worst_power
 click "сложить"
 sum=$(result_text)
 expect "A + B before the a^b" "$sum" "2147483647,99999976"
@@ -24,7 +19,6 @@ expect "A + B before the a^b" "$sum" "2147483647,99999976"
 offer_clipboard ""
 withdraw_clipboard
 
-click "инженерный режим"
 click "степень"
 sleep 1
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended by itself"

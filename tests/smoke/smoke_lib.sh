@@ -400,8 +400,8 @@ worst_power_a="0,99999976158142"
 worst_power_b="2147483647"
 worst_power_result="4,37721655904018174E-0223"
 
-# The engineering block shown and the worst-case operands entered: A pasted
-# (as the cancel test does), B typed.
+# The engineering block shown and the worst-case operands entered: A pasted,
+# B typed.
 enter_worst_power() {
   click "инженерный режим"
   offer_clipboard "$worst_power_a"
