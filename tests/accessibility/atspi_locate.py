@@ -17,11 +17,16 @@ fields separated by tabs, one answer line each on standard output:
                                 window named WINDOW (an operation under way)
   text<TAB>WINDOW               the showing label or text view of WINDOW that
                                 has a name (a message window's text)
+  active<TAB>WINDOW             the window named WINDOW, when it is the active
+                                one (it has the keyboard)
+  contents<TAB>WINDOW<TAB>NAME  what the showing field named NAME in WINDOW
+                                holds now
   all<TAB>WINDOW                the box around every showing button, field and
                                 check box of WINDOW, each of which must have a
                                 name
 
-  answer: "ok<TAB>X<TAB>Y<TAB>WIDTH<TAB>HEIGHT" or "error<TAB>WHY"
+  answer: "ok<TAB>X<TAB>Y<TAB>WIDTH<TAB>HEIGHT" ("ok<TAB>TEXT" for contents,
+  its line breaks and tabs as spaces) or "error<TAB>WHY"
 
 Every request looks again: nothing is remembered between them, so a control
 hidden meanwhile is reported hidden.
@@ -29,7 +34,8 @@ hidden meanwhile is reported hidden.
 
 import sys
 
-from atspi_tree import APPLICATION, Atspi, GLib, descendants, find_application, find_window, named, showing
+from atspi_tree import (APPLICATION, Atspi, GLib, descendants, find_application, find_window, named, showing,
+                        text_of)
 
 # What a user clicks; the labels only name the fields beside them.
 CLICKABLE = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TEXT, Atspi.Role.CHECK_BOX}
@@ -78,6 +84,20 @@ def focused_control(app, window_title, name):
     return extents(node)
 
 
+def active_window(app, window_title):
+    window = find_window(app, window_title, WINDOW_SECONDS)
+    if not window.get_state_set().contains(Atspi.StateType.ACTIVE):
+        raise LookupError(f"{window_title!r} is not the active window")
+    return extents(window)
+
+
+def field_contents(app, window_title, name):
+    window = find_window(app, window_title, WINDOW_SECONDS)
+    found = [n for n in named(window, {Atspi.Role.TEXT}, name) if showing(n)]
+    text = text_of(only(found, f"showing field named {name!r}"))
+    return text.replace("\t", " ").replace("\n", " ")
+
+
 def message_text(app, window_title):
     window = find_window(app, window_title, WINDOW_SECONDS)
     texts = [n for n in descendants(window)
@@ -113,6 +133,11 @@ def main():
                 box = progress_bar(app, request[1], request[2])
             elif request[0] == "focused" and len(request) == 3:
                 box = focused_control(app, request[1], request[2])
+            elif request[0] == "active" and len(request) == 2:
+                box = active_window(app, request[1])
+            elif request[0] == "contents" and len(request) == 3:
+                print(f"ok\t{field_contents(app, request[1], request[2])}", flush=True)
+                continue
             elif request[0] == "text" and len(request) == 2:
                 box = message_text(app, request[1])
             elif request[0] == "all" and len(request) == 2:

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Whole flows through the real binary with real X input: typing, clicks on
 # the pad and the buttons (found by what a screen reader calls them), a paste with Shift+Insert, a refusal and an error
-# box dismissed with Enter, the result read back through the clipboard; the
-# cross picture ends the program with exit code 0.
+# box dismissed with Enter, a result copied to the clipboard; every result read
+# over AT-SPI, waited for; the cross picture ends the program with exit code 0.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/smoke_lib.sh"
 
@@ -11,11 +11,12 @@ start_x
 start_peskolin
 
 # 7 / 2: typing right after start goes into field A.
+until_true 10 "field A does not have the keyboard focus at start" ask_locator focused "$main_title" "число A"
 type_text 7
 click "число B"
 type_text 2
 click "разделить"
-expect "7 / 2" "$(result_text)" "3,5"
+expect_field "7 / 2" "результат" "3,5"
 
 # 0,1 + 0,2: A from the pad, B pasted with Shift+Insert.
 click "сброс"
@@ -23,9 +24,14 @@ for b in "цифра 0" "запятая" "цифра 1"; do click "$b"; done
 offer_clipboard "0,2"
 click "число B"
 key shift+Insert
+expect_field "B pasted" "число B" "0,2"
 withdraw_clipboard
 click "сложить"
-expect "0,1 + 0,2" "$(result_text)" "0,300000000000000044"
+expect_field "0,1 + 0,2" "результат" "0,300000000000000044"
+# Selected and copied with the keyboard, another program reads it whole.
+click "результат"
+key ctrl+a ctrl+c
+expect_copied "the result copied" "0,300000000000000044"
 
 # Typed commas and letters never reach a field: 1,5x + 1 is 15 + 1.
 click "сброс"
@@ -34,7 +40,7 @@ type_text "1,5x"
 click "число B"
 type_text "1"
 click "сложить"
-expect "typed comma swallowed" "$(result_text)" "16"
+expect_field "typed comma swallowed" "результат" "16"
 
 # A refusal, in the information message.
 click "сброс"
@@ -56,7 +62,7 @@ click "сброс"
 click "число A"
 type_text 16
 click "квадратный корень"
-expect "after the error box" "$(result_text)" "4"
+expect_field "after the error box" "результат" "4"
 
 "$XHELPER" shot "$main_window" "$ARTIFACTS/engineering.png" || fail "no screenshot"
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The worst-case a^b in the real binary, cancelled with Esc: after a moment
-# the result field shows a progress bar (kept as a screenshot), Esc stops the
-# loop, the result field shows again what it showed before, and the next
-# operation computes as usual.
+# The worst-case a^b in the real binary, cancelled with Esc: once the result
+# field shows its progress bar (kept as a screenshot), Esc stops the loop
+# within a bound, the result field shows again what it showed before (not
+# the a^b's result, which a loop that ran on would have put there), and the
+# next operation computes as usual.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/smoke_lib.sh"
 
@@ -12,20 +13,21 @@ start_peskolin
 
 # The worst-case operands; A + B first, for a result to keep.
 enter_worst_power
+sum="2147483647,99999976"
 click "сложить"
-sum=$(result_text)
-expect "A + B before the a^b" "$sum" "2147483647,99999976"
-# Nothing on the clipboard, so a copy the busy window drops reads as empty.
-offer_clipboard ""
-withdraw_clipboard
+expect_field "A + B before the a^b" "результат" "$sum"
 
 click "степень"
-sleep 1
-kill -0 "$app_pid" 2>/dev/null || fail "the program ended by itself"
+until_true 10 "no progress bar in the result field while the a^b runs" progress_shown
+program_ended && fail "the program ended by itself"
 "$XHELPER" shot "$main_window" "$ARTIFACTS/progress.png" || fail "no screenshot while busy"
 key Escape
-sleep 0.3
-expect "result field after Esc" "$(result_text)" "$sum"
+pressed=$(date +%s%N)
+cancel_seconds=2
+until_true "$cancel_seconds" "the a^b ran on for $cancel_seconds s after Esc: its progress bar still shows" \
+  progress_gone
+echo "ok: the a^b stopped $((($(date +%s%N) - pressed) / 1000000)) ms after Esc"
+expect "result field after Esc" "$(field_text "результат")" "$sum"
 
 # The calculator goes on: 2^10.
 click "сброс"
@@ -33,7 +35,7 @@ click "цифра 2"
 click "число B"
 type_text 10
 click "степень"
-expect "a^b after the cancel" "$(result_text)" "1024"
+expect_field "a^b after the cancel" "результат" "1024"
 
 click "Закрыть"
 wait_exit

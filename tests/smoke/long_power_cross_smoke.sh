@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The worst-case a^b in the real binary, and a real click on the cross
 # picture while it runs: like the window system's close, it ends the program
-# at once, with exit code 0 (a click the busy window dropped would leave it
-# running).
+# within a bound, with exit code 0 (a click the busy window dropped would
+# leave it running).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/smoke_lib.sh"
 
@@ -14,8 +14,10 @@ enter_worst_power
 click "степень"
 # Proof that the a^b is still under way when the cross is clicked: its
 # progress bar is showing (from a moment in until the a^b ends).
-until_true 10 "no progress bar while the a^b runs" ask_locator progress "$main_title" "ход вычисления"
-kill -0 "$app_pid" 2>/dev/null || fail "the program ended by itself"
+until_true 10 "no progress bar in the result field while the a^b runs" progress_shown
+program_ended && fail "the program ended by itself"
 click "Закрыть"
-wait_exit
+clicked=$(date +%s%N)
+wait_exit 2
+echo "ok: the program ended $((($(date +%s%N) - clicked) / 1000000)) ms after the click"
 expect "exit code after the cross during a^b" "$exit_code" "0"

@@ -250,8 +250,8 @@ enable_accessibility_on_bus() {
 
 # The program on the X server with its bridge to the accessibility bus on
 # (whether or not a screen reader has announced itself, unless
-# enable_accessibility_on_bus came first), its main window focused and the
-# AT-SPI locator ready; sets main_window. Starts the buses first if they are
+# enable_accessibility_on_bus came first), its main window active (as its
+# accessible says) and the AT-SPI locator ready; sets main_window. Starts the buses first if they are
 # not there yet. For a second program in the same test, launch_peskolin.
 start_peskolin() {
   start_accessibility_bus
@@ -267,7 +267,7 @@ start_peskolin() {
   [ -n "$window_manager" ] ||
     timeout 10 xdotool windowfocus --sync "$main_window" || fail "could not focus the main window"
   start_locator
-  sleep 0.3
+  until_true 15 "the main window did not become active" ask_locator active "$main_title"
 }
 
 program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
@@ -275,7 +275,7 @@ program_ended() { ! kill -0 "$app_pid" 2>/dev/null; }
 # wait_exit [SECONDS]: waits for the program to exit (15 s by default); sets
 # exit_code.
 wait_exit() {
-  until_true "${1:-15}" "the program did not exit" program_ended
+  until_true "${1:-15}" "the program had not exited after ${1:-15} s" program_ended
   exit_code=0
   wait "$app_pid" || exit_code=$?
   app_pid=""
@@ -305,9 +305,9 @@ start_locator() {
 }
 
 # ask_locator REQUEST...: asks the locator (see atspi_locate.py); on "ok" sets
-# extents=(X Y WIDTH HEIGHT) in screen coordinates, on "error" sets
-# locator_refusal to its reason and returns 1; fails the test when the
-# locator does not answer within $locator_seconds.
+# located to the rest of the answer and extents=(X Y WIDTH HEIGHT) in screen
+# coordinates, on "error" sets locator_refusal to its reason and returns 1;
+# fails the test when the locator does not answer within $locator_seconds.
 locator_seconds=20
 ask_locator() {
   local request answer
@@ -316,26 +316,53 @@ ask_locator() {
     fail "the AT-SPI locator has gone (asked for: $*)"
   IFS= read -r -t "$locator_seconds" answer <&"$locator_out" || fail "no answer from the AT-SPI locator (asked for: $*)"
   case "$answer" in
-    ok$'\t'*) IFS=$'\t' read -r -a extents <<<"${answer#ok$'\t'}" ;;
+    ok$'\t'*) located=${answer#ok$'\t'}; IFS=$'\t' read -r -a extents <<<"$located" ;;
     error$'\t'*) locator_refusal=${answer#error$'\t'}; return 1 ;;
     *) fail "AT-SPI locator: $answer" ;;
   esac
 }
 
-# locate REQUEST...: ask_locator, and the test fails, with the locator's
-# reason, when what it asks for is not there.
+# locate REQUEST...: ask_locator until what it asks for is there (a control
+# an earlier click shows may not be showing yet); the test fails, with the
+# locator's last reason, when it is not there within $state_seconds.
+state_seconds=10
 locate() {
-  ask_locator "$@" || fail "AT-SPI: $locator_refusal"
+  local deadline=$((SECONDS + state_seconds))
+  until ask_locator "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "AT-SPI, for $state_seconds s: $locator_refusal"
+    sleep 0.05
+  done
+}
+
+# field_text NAME: what the main window's field named NAME holds, over AT-SPI.
+field_text() {
+  locate contents "$main_title" "$1"
+  printf '%s' "$located"
+}
+
+# expect_field WHAT NAME EXPECTED: waits until the main window's field named
+# NAME holds EXPECTED ($state_seconds at most), or fails with what it held.
+expect_field() {
+  local deadline=$((SECONDS + state_seconds)) shown
+  while :; do
+    shown=$(field_text "$2")
+    [ "$shown" != "$3" ] || break
+    [ "$SECONDS" -lt "$deadline" ] ||
+      fail "$1: '$2' still holds '$shown' after $state_seconds s, never '$3'"
+    sleep 0.05
+  done
+  echo "ok: $1 = '$3'"
 }
 
 # click_extents: a real pointer motion to the middle of $extents, and a click.
 click_extents() {
   xdotool mousemove "$((extents[0] + extents[2] / 2))" "$((extents[1] + extents[3] / 2))" click 1
-  sleep 0.15
 }
 
 # click NAME: the main window's showing button, field or check box with the
 # accessible name NAME (what a screen reader says), clicked with the pointer.
+# The program takes the X server's input in the order it was sent, so what
+# follows needs no pause; what reads a state back waits for it.
 click() {
   locate control "$main_title" "$1"
   click_extents
@@ -363,35 +390,46 @@ click_until_focused() {
 
 type_text() {  # type_text TEXT: real key events into the focused control
   printf '%s' "$1" | xdotool type --delay 30 --file -
-  sleep 0.15
 }
 
 key() {
   xdotool key --delay 30 "$@"
-  sleep 0.15
 }
 
-# The clipboard's text, as another program sees it.
+# The clipboard's text, as another program sees it; fails when nobody holds
+# the clipboard.
 clipboard() {
-  timeout 5 xclip -o -selection clipboard 2>/dev/null || true
+  timeout 5 xclip -o -selection clipboard 2>/dev/null
 }
+clipboard_holds() { [ "$(clipboard)" = "$1" ]; }
+clipboard_empty() { ! clipboard >/dev/null; }
 
-# Offers TEXT on the clipboard from another program until the next copy.
+# offer_clipboard TEXT: another program holds TEXT (not empty) on the
+# clipboard until the next copy or withdraw_clipboard; returns once the
+# clipboard gives it. Withdraw only after the paste has landed.
 offer_clipboard() {
   printf '%s' "$1" | xclip -quiet -selection clipboard -i >/dev/null 2>&1 &
   clipboard_pid=$!
-  sleep 0.2
+  until_true 10 "the clipboard did not take '$1'" clipboard_holds "$1"
 }
 withdraw_clipboard() {
-  [ -n "${clipboard_pid:-}" ] && kill "$clipboard_pid" 2>/dev/null || true
+  [ -n "${clipboard_pid:-}" ] || return 0
+  kill "$clipboard_pid" 2>/dev/null || true
+  wait "$clipboard_pid" 2>/dev/null || true
   clipboard_pid=""
 }
 
-# The result field's text: selected and copied with the keyboard.
-result_text() {
-  click "результат"
-  key ctrl+a ctrl+c
-  clipboard
+# Nobody holds the clipboard, so a copy shows when it lands.
+clear_clipboard() {
+  offer_clipboard "nothing"
+  withdraw_clipboard
+  until_true 10 "the clipboard still holds a text" clipboard_empty
+}
+
+# expect_copied WHAT TEXT: the clipboard comes to hold TEXT, from a copy.
+expect_copied() {
+  until_true "$state_seconds" "$1: the clipboard holds '$(clipboard)', never '$2'" clipboard_holds "$2"
+  echo "ok: $1 = '$2'"
 }
 
 # The worst case of a^b (no shortcut applies, about two seconds) and its
@@ -401,35 +439,45 @@ worst_power_b="2147483647"
 worst_power_result="4,37721655904018174E-0223"
 
 # The engineering block shown and the worst-case operands entered: A pasted,
-# B typed.
+# B typed; returns once both fields hold them.
 enter_worst_power() {
   click "инженерный режим"
   offer_clipboard "$worst_power_a"
   click "число A"
   key shift+Insert
+  expect_field "A pasted" "число A" "$worst_power_a"
   withdraw_clipboard
   click "число B"
   type_text "$worst_power_b"
+  expect_field "B typed" "число B" "$worst_power_b"
 }
 
-# Waits for a message window ($message_title), copies its text with the
-# keyboard into $message_text, then presses Enter on it and waits until it
-# has gone.
+# Proof that an operation is under way: its progress bar shows in the result
+# field, over AT-SPI.
+progress_shown() { ask_locator progress "$main_title" "ход вычисления"; }
+progress_gone() { ! progress_shown; }
+
+# Waits for a message window ($message_title) to be active, copies its text
+# with the keyboard into $message_text, then presses Enter on it and waits
+# until it has gone and the main window is active again.
 read_and_dismiss_message() {
   local dialog
   wait_window "$message_title" 10000
   dialog=$window
   xdotool windowfocus --sync "$dialog" 2>/dev/null || true
-  sleep 0.2
+  until_true "$state_seconds" "the message window did not become active" ask_locator active "$message_title"
   # Click into the text (found by AT-SPI), select it all, copy it; Enter
   # still reaches OK.
+  clear_clipboard
   locate text "$message_title"
   click_extents
   key ctrl+a ctrl+c
+  until_true "$state_seconds" "the message's text never reached the clipboard" clipboard
   message_text=$(clipboard)
   key Return
   until_true 10 "the message window did not close on Enter" window_gone "$dialog"
-  sleep 0.2
+  until_true "$state_seconds" "the main window did not become active again after the message" \
+    ask_locator active "$main_title"
 }
 
 window_gone() {  # window_gone WINDOW: no longer a mapped top-level window of the program
