@@ -22,11 +22,13 @@ until_true 10 "no progress bar in the result field while the a^b runs" progress_
 program_ended && fail "the program ended by itself"
 "$XHELPER" shot "$main_window" "$ARTIFACTS/progress.png" || fail "no screenshot while busy"
 key Escape
-pressed=$(date +%s%N)
-cancel_seconds=2
+pressed=$(now_us)
+# A second: less than the a^b has left, so a loop that ran on to its end fails
+# here too, and far more than a stop takes.
+cancel_seconds=1
 until_true "$cancel_seconds" "the a^b ran on for $cancel_seconds s after Esc: its progress bar still shows" \
   progress_gone
-echo "ok: the a^b stopped $((($(date +%s%N) - pressed) / 1000000)) ms after Esc"
+echo "ok: the a^b stopped $((($(now_us) - pressed) / 1000)) ms after Esc"
 expect "result field after Esc" "$(field_text "результат")" "$sum"
 
 # The calculator goes on: 2^10.

@@ -17,7 +17,9 @@ click "степень"
 until_true 10 "no progress bar in the result field while the a^b runs" progress_shown
 program_ended && fail "the program ended by itself"
 click "Закрыть"
-clicked=$(date +%s%N)
-wait_exit 2
-echo "ok: the program ended $((($(date +%s%N) - clicked) / 1000000)) ms after the click"
+clicked=$(now_us)
+# Within a second: less than the a^b has left, so a close that only took
+# effect at its end fails too.
+wait_exit 1
+echo "ok: the program ended $((($(now_us) - clicked) / 1000)) ms after the click"
 expect "exit code after the cross during a^b" "$exit_code" "0"

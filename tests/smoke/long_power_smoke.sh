@@ -24,7 +24,9 @@ until_true 10 "no progress bar in the result field while the a^b runs" progress_
 program_ended && fail "the program ended by itself"
 "$XHELPER" shot "$main_window" "$ARTIFACTS/busy.png" || fail "no screenshot while busy"
 "$XHELPER" close "$main_window"
-closed=$(date +%s%N)
-wait_exit 2
-echo "ok: the program ended $((($(date +%s%N) - closed) / 1000000)) ms after the close request"
+closed=$(now_us)
+# Within a second: less than the a^b has left, so a close that only took
+# effect at its end fails too.
+wait_exit 1
+echo "ok: the program ended $((($(now_us) - closed) / 1000)) ms after the close request"
 expect "exit code after a close request during a^b" "$exit_code" "0"

@@ -121,15 +121,17 @@ expect() {  # expect WHAT ACTUAL EXPECTED
   echo "ok: $1 = '$3'"
 }
 
+# now_us: microseconds since the epoch (the digits of EPOCHREALTIME, whose
+# separator is the locale's).
+now_us() { printf '%s' "${EPOCHREALTIME//[!0-9]/}"; }
+
 # until_true SECONDS WHAT COMMAND...: runs COMMAND every 50 ms until it
-# succeeds, or fails the test with WHAT.
+# succeeds, or fails the test with WHAT once SECONDS (whole) have passed.
 until_true() {
-  local seconds=$1 what=$2
+  local deadline=$(($(now_us) + $1 * 1000000)) what=$2
   shift 2
-  local tries=$((seconds * 20))
   until "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || fail "$what"
+    [ "$(now_us)" -lt "$deadline" ] || fail "$what"
     sleep 0.05
   done
 }
@@ -327,9 +329,9 @@ ask_locator() {
 # locator's last reason, when it is not there within $state_seconds.
 state_seconds=10
 locate() {
-  local deadline=$((SECONDS + state_seconds))
+  local deadline=$(($(now_us) + state_seconds * 1000000))
   until ask_locator "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "AT-SPI, for $state_seconds s: $locator_refusal"
+    [ "$(now_us)" -lt "$deadline" ] || fail "AT-SPI, for $state_seconds s: $locator_refusal"
     sleep 0.05
   done
 }
@@ -343,11 +345,11 @@ field_text() {
 # expect_field WHAT NAME EXPECTED: waits until the main window's field named
 # NAME holds EXPECTED ($state_seconds at most), or fails with what it held.
 expect_field() {
-  local deadline=$((SECONDS + state_seconds)) shown
+  local deadline=$(($(now_us) + state_seconds * 1000000)) shown
   while :; do
     shown=$(field_text "$2")
     [ "$shown" != "$3" ] || break
-    [ "$SECONDS" -lt "$deadline" ] ||
+    [ "$(now_us)" -lt "$deadline" ] ||
       fail "$1: '$2' still holds '$shown' after $state_seconds s, never '$3'"
     sleep 0.05
   done
