@@ -31,34 +31,42 @@ program_pid=$app_pid
 wait_window "$main_title" 180000
 win=$window
 timeout 30 xdotool windowfocus --sync "$win" || fail "could not focus the main window"
-# Under memcheck every answer over the accessibility bus is slow.
+# Under memcheck every answer over the accessibility bus is slow, and so is
+# every state the program reaches.
 locator_seconds=120
+state_seconds=120
 start_locator
+until_true 120 "the main window did not become active" ask_locator active "$main_title"
 
-# Each click waits for memcheck's slow program to take it.
-press() { click "$1"; sleep 0.5; }
-
-sleep 1
-press "цифра 7"
-press "число B"
+# Each input, then the state it brings, waited for.
+click "цифра 7"
+expect_field "A from the pad" "число A" "7"
+click "число B"
 xdotool type --delay 50 2
-press "разделить"
-press "сложить"
-press "сброс"
-press "цифра 7"
-press "запятая"
-press "запятая"
-press "сложить"                # '7,,' is not a valid floating point value.
+expect_field "B typed" "число B" "2"
+click "разделить"
+expect_field "7 / 2" "результат" "3,5"
+click "сложить"
+expect_field "7 + 2" "результат" "9"
+click "сброс"
+expect_field "A after the reset" "число A" ""
+click "цифра 7"
+click "запятая"
+click "запятая"
+expect_field "A from the pad" "число A" "7,,"
+click "сложить"                # '7,,' is not a valid floating point value.
 wait_window "$message_title" 60000
 message=$window
 # The keyboard to the error box, as a window manager would give it, before
 # Enter: under memcheck the program may not have taken it yet itself.
 timeout 30 xdotool windowfocus --sync "$message" || fail "could not focus the error box"
-sleep 0.5
+until_true 120 "the error box did not become active" ask_locator active "$message_title"
 xdotool key --delay 100 Return
 until_true 60 "the error box did not close on Enter" window_gone "$message"
 window_gone "$win" && fail "the main window went with the error box"
-press "Закрыть"
+until_true 120 "the main window did not become active again after the error box" \
+  ask_locator active "$main_title"
+click "Закрыть"
 
 wait_exit 120
 expect "exit code after the cross" "$exit_code" 0
