@@ -329,14 +329,12 @@ class LayoutTest : public QObject {
     Form form;
     const QPoint before = form.Find("Button15")->pos();
     form.window.resize(200, 100);
-    QTest::qWait(20);
-    QVERIFY(form.window.horizontalScrollBar()->isVisible());
-    QVERIFY(form.window.verticalScrollBar()->isVisible());
+    PESKOLIN_QTRY(QTRY_VERIFY(form.window.horizontalScrollBar()->isVisible()));
+    PESKOLIN_QTRY(QTRY_VERIFY(form.window.verticalScrollBar()->isVisible()));
     QCOMPARE(form.Find("Button15")->pos(), before);
     form.window.resize(462, 190);
-    QTest::qWait(20);
-    QVERIFY(!form.window.horizontalScrollBar()->isVisible());
-    QVERIFY(!form.window.verticalScrollBar()->isVisible());
+    PESKOLIN_QTRY(QTRY_VERIFY(!form.window.horizontalScrollBar()->isVisible()));
+    PESKOLIN_QTRY(QTRY_VERIFY(!form.window.verticalScrollBar()->isVisible()));
   }
 
   void Fonts() {
