@@ -631,7 +631,12 @@ void MonkeyTest::randomEvents() {
     if (!window.isVisible()) {
       window.show();
       window.activateWindow();
-      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QVERIFY2(QTest::qWaitForWindowExposed(&window),
+               qPrintable(QStringLiteral("the window did not show again\n  seed %1, step %2 (rerun: "
+                                         "PESKOLIN_MONKEY_SEED=%1 PESKOLIN_MONKEY_STEPS=%3)")
+                              .arg(seed)
+                              .arg(step)
+                              .arg(step + 1)));
     }
     if (r.Below(5000) == 0) calc::SetDecimalSeparator(r.Chance(50) ? u'.' : u',');
 
