@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDirIterator>
 #include <QIconEngine>
 #include <QImage>
@@ -70,18 +71,32 @@ QImage ImageAt(const Renderings& renderings, int side) {
   return stored == side ? image : image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+// The logical side that the application's scale turns into this rendering's
+// side, or into one pixel more (QIcon rounds side × scale): Qt's X11 backend
+// asks for each offered size at that scale and puts what it gets into the
+// window's icon property, which holds device pixels. Offered at the
+// renderings' own sides, the icon would go to the window manager scaled up
+// (512 pixels from the 256 at 2×), four times the pixels at 2×, all of them
+// unpacked and smoothly scaled right after the first frame. At 1.25×, 1.5×
+// and 2× every rendering is met; at other scales a few come scaled.
+int LogicalSide(int side, qreal scale) {
+  return scale > 1.0 ? std::max(1, static_cast<int>(std::ceil(side / scale))) : side;
+}
+
 // The window icon: it offers every rendered size and unpacks one only when
 // asked for it (on X11, for the window's icon property), so the icon neither
 // slows down start-up nor stays in memory at 256 pixels. Creating a window
 // asks for every size twice over, so the large sizes (most of the unpacking)
 // are kept until the event loop next runs; the small ones are unpacked again,
-// since keeping them would only leave the heap larger.
+// since keeping them would only leave the heap larger. A size one pixel over
+// a rendering is that rendering, unscaled (see LogicalSide).
 class RenderedIconEngine final : public QIconEngine {
  public:
   explicit RenderedIconEngine(Renderings renderings) : renderings_(std::move(renderings)) {}
 
   QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
-    const int side = std::min(size.width(), size.height());
+    int side = std::min(size.width(), size.height());
+    if (!renderings_.contains(side) && renderings_.contains(side - 1)) --side;
     if (const auto kept = recent_->find(side); kept != recent_->end()) return kept->second;
     QPixmap unpacked = QPixmap::fromImage(ImageAt(renderings_, side));
     if (side >= kKeptIconSide && QCoreApplication::instance() != nullptr) {
@@ -106,7 +121,11 @@ class RenderedIconEngine final : public QIconEngine {
   }
   QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
     QList<QSize> sizes;
-    for (const auto& rendering : renderings_) sizes.append(QSize(rendering.first, rendering.first));
+    const qreal scale = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+    for (const auto& rendering : renderings_) {
+      const int side = LogicalSide(rendering.first, scale);
+      sizes.append(QSize(side, side));
+    }
     return sizes;
   }
   bool isNull() override { return renderings_.empty(); }

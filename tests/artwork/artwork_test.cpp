@@ -106,7 +106,6 @@ class ArtworkTest : public QObject {
     QVERIFY(!icon.isNull());
     QList<QSize> expected;
     for (const int side : {16, 24, 32, 48, 64, 128, 256}) expected.append(QSize(side, side));
-    QCOMPARE(icon.availableSizes(), expected);
     for (int round = 0; round < 2; ++round) {
       for (const QSize& size : expected) {
         const QImage shown = icon.pixmap(size, 1.0).toImage();
@@ -115,10 +114,30 @@ class ArtworkTest : public QObject {
       }
     }
     // A size between the rendered ones comes scaled from the next larger.
+    // One pixel over a rendering, as a fractional scale rounds, is that
+    // rendering, unscaled.
+    QCOMPARE(icon.pixmap(QSize(17, 17), 1.0).size(), QSize(16, 16));
     QCOMPARE(icon.pixmap(QSize(100, 100), 1.0).size(), QSize(100, 100));
     // A copy shows the same.
     const QIcon copy = icon;
     QCOMPARE(copy.pixmap(QSize(48, 48), 1.0).toImage(), icon.pixmap(QSize(48, 48), 1.0).toImage());
+  }
+
+  // What the window system gets at the application's scale (CTest runs this
+  // at QT_SCALE_FACTOR 1, 1.5 and 2): Qt's X11 backend asks for every size
+  // the icon offers at that scale and sends what it gets, in device pixels.
+  // That must be the renderings themselves, each once, unscaled: not copies
+  // scaled up from them.
+  void IconForTheWindowSystem() {
+    const QIcon icon = ui::ApplicationIcon();
+    QList<int> sent;
+    for (const QSize& size : icon.availableSizes()) {
+      const QImage image = icon.pixmap(size).toImage();
+      QCOMPARE(image.width(), image.height());
+      QCOMPARE(Compare(image, ui::RenderSvg(SourceOf("icons/peskolin.svg"), image.width())).largest, 0);
+      sent.append(image.width());
+    }
+    QCOMPARE(sent, (QList<int>{16, 24, 32, 48, 64, 128, 256}));
   }
 };
 

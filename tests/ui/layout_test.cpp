@@ -102,9 +102,14 @@ class LayoutTest : public QObject {
     // Resizable: no fixed size, no maximum.
     QCOMPARE(form.window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QVERIFY(form.window.minimumSize().width() < 462);
+    // The icon's sizes as the window system gets them, in device pixels at
+    // the application's scale.
+    QList<int> icon_sides;
+    for (const QSize& size : form.window.windowIcon().availableSizes()) {
+      icon_sides.append(form.window.windowIcon().pixmap(size).width());
+    }
     for (const int side : {16, 32, 48, 64}) {
-      QVERIFY2(form.window.windowIcon().availableSizes().contains(QSize(side, side)),
-               qPrintable(QString::number(side)));
+      QVERIFY2(icon_sides.contains(side), qPrintable(QString::number(side)));
     }
     // Background: the button face.
     const QWidget* client = form.Find("ClientArea");
