@@ -1,28 +1,51 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Start-up of the real program next to a bare Qt window (bench/bare_window.cpp:
-# three line edits and thirty buttons, nothing else), in a private Xvfb with
-# openbox managing the windows and a Russian locale. Each round starts both,
-# in alternating order: the time from exec to the first painted window (seen
-# from outside, by polling the window's pixels every millisecond) and the
-# resident memory once it is up. Prints every run, the median of each, and
-# the medians of the paired figures: the calculator's time over the bare
-# window's, and its resident memory minus the bare window's.
+# Start-up of the real program next to two yardsticks: a bare Qt window
+# (bench/bare_window.cpp: three line edits and thirty buttons, nothing else)
+# and the calculator's own 33 controls built the plain way
+# (bench/plain_window.cpp), in a private Xvfb with openbox managing the
+# windows and a Russian locale, at each of the scale factors given
+# (QT_SCALE_FACTOR, all three alike). Each round starts all three, in an
+# order that turns from round to round, and measures each start up to its
+# first painted window (seen from outside, by polling the window's pixels
+# every millisecond):
 #
-#   bench/startup.sh [BUILD_DIR] [ROUNDS]     (defaults: build/release, 15)
+#   by default, the time from exec to that paint and the resident memory
+#   once it is up;
+#   with --instructions, the instructions the program ran until then, under
+#   callgrind (valgrind): slow, but the same on a loaded machine, where the
+#   times are not.
+#
+# Prints every start, then per scale factor the medians and the medians of
+# the paired figures: the calculator over the bare window, the plain window
+# over the bare one, the calculator over the plain window, and the
+# calculator's resident memory minus the bare window's; at the end one line
+# per scale factor.
+#
+#   bench/startup.sh [--instructions] [BUILD_DIR] [ROUNDS] [SCALES]
+#       (defaults: build/release, 15 rounds (3 with --instructions), "1 1.5 2")
 set -euo pipefail
+measure=time
+if [ "${1:-}" = --instructions ]; then
+  measure=instructions
+  shift
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
-rounds=${2:-15}
+if [ "$measure" = time ]; then rounds=${2:-15}; else rounds=${2:-3}; fi
+scales=${3:-1 1.5 2}
 peskolin=$build/app/peskolin
 bare=$build/bench/peskolin-bare-window
+plain=$build/bench/peskolin-plain-window
 xhelper=$build/tests/smoke/peskolin-xhelper
 product_table=$build/tests/smoke/peskolin-product-table
-for program in "$peskolin" "$bare" "$xhelper" "$product_table"; do
+for program in "$peskolin" "$bare" "$plain" "$xhelper" "$product_table"; do
   [ -x "$program" ] || { echo "no $program: build the release tree first (make bench)" >&2; exit 2; }
 done
 caption=$("$product_table" caption)
 command -v openbox >/dev/null || { echo "openbox is missing (tools/install-deps.sh)" >&2; exit 2; }
+[ "$measure" = time ] || command -v callgrind_control >/dev/null ||
+  { echo "valgrind is missing (tools/install-deps.sh test)" >&2; exit 2; }
 
 scratch=$(mktemp -d)
 xvfb_pid=""
@@ -37,7 +60,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp -noreset \
+# Large enough for the window at twice its size wherever it stands.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -dpi 96 -nolisten tcp -noreset \
   3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 200); do [ -s "$scratch/display" ] && break; sleep 0.05; done
@@ -53,49 +77,78 @@ done
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# start NAME TITLE PROGRAM: one start; appends "ms rss_kib" to $scratch/NAME.
+names=(peskolin plain bare)
+declare -A titles=([peskolin]="$caption" [plain]="plain window" [bare]="bare window")
+declare -A programs=([peskolin]="$peskolin" [plain]="$plain" [bare]="$bare")
+
+# start NAME: one start; appends "figure rss_kib" to $scratch/NAME, the
+# figure in ms or in millions of instructions.
 start() {
-  local name=$1 title=$2 program=$3 window painted begin ms rss
-  "$xhelper" wait-painted "$title" 20000 >"$scratch/painted" &
+  local name=$1 window painted begin figure rss runner=()
+  "$xhelper" wait-painted "${titles[$name]}" 120000 >"$scratch/painted" &
   local watcher=$!
   sleep 0.2  # the watcher is connected and polling
+  [ "$measure" = time ] ||
+    runner=(valgrind --tool=callgrind --callgrind-out-file="$scratch/callgrind.%p" --log-file="$scratch/valgrind.log")
   begin=$(date +%s%N)
-  env -u QT_QPA_PLATFORM LANG=ru_RU.UTF-8 LANGUAGE=ru "$program" 2>/dev/null &
+  env -u QT_QPA_PLATFORM QT_SCALE_FACTOR="$scale" LANG=ru_RU.UTF-8 LANGUAGE=ru \
+    "${runner[@]}" "${programs[$name]}" 2>/dev/null &
   app_pid=$!
-  wait "$watcher" || { echo "$name: no painted window \"$title\"" >&2; exit 1; }
+  wait "$watcher" || { echo "$name: no painted window \"${titles[$name]}\"" >&2; exit 1; }
   read -r window painted <"$scratch/painted"
-  sleep 0.3  # let start-up settle before reading the memory
-  rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status")
-  ms=$(awk -v a="$begin" -v b="$painted" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')
-  printf '  %-9s first paint after %6s ms, resident %6d KiB\n' "$name" "$ms" "$rss"
-  echo "$ms $rss" >>"$scratch/$name"
+  if [ "$measure" = time ]; then
+    sleep 0.3  # let start-up settle before reading the memory
+    rss=$(awk '/^VmRSS:/ { print $2 }' "/proc/$app_pid/status")
+    figure=$(awk -v a="$begin" -v b="$painted" 'BEGIN { printf "%.1f", (b - a) / 1e6 }')
+    printf '  %-9s first paint after %6s ms, resident %6d KiB\n' "$name" "$figure" "$rss"
+  else
+    # The count so far, written out while the program idles after its paint.
+    callgrind_control --dump=painted "$app_pid" >/dev/null 2>&1
+    rss=0
+    figure=$(awk '/^summary:/ { printf "%.2f", $2 / 1e6 }' "$scratch/callgrind.$app_pid.1")
+    printf '  %-9s first paint after %8s million instructions\n' "$name" "$figure"
+  fi
+  echo "$figure $rss" >>"$scratch/$name"
   "$xhelper" close "$window"
   wait "$app_pid" || { echo "$name: exit code $? on close" >&2; exit 1; }
   app_pid=""
+  rm -f "$scratch"/callgrind.*
 }
 
-: >"$scratch/peskolin"
-: >"$scratch/bare"
-for round in $(seq "$rounds"); do
-  echo "round $round"
-  if ((round % 2)); then
-    start peskolin "$caption" "$peskolin"
-    start bare "bare window" "$bare"
-  else
-    start bare "bare window" "$bare"
-    start peskolin "$caption" "$peskolin"
-  fi
-done
+# paired A B: the median over the rounds of A's figure over B's.
+paired() { paste "$scratch/$1" "$scratch/$2" | awk '{ printf "%.4f\n", $1 / $3 }' | median; }
 
-paste "$scratch/peskolin" "$scratch/bare" >"$scratch/pairs"
-ms_p=$(awk '{ print $1 }' "$scratch/peskolin" | median)
-ms_b=$(awk '{ print $1 }' "$scratch/bare" | median)
-rss_p=$(awk '{ print $2 }' "$scratch/peskolin" | median)
-rss_b=$(awk '{ print $2 }' "$scratch/bare" | median)
-ratio=$(awk '{ printf "%.4f\n", $1 / $3 }' "$scratch/pairs" | median)
-extra=$(awk '{ print $2 - $4 }' "$scratch/pairs" | median)
-echo "median of $rounds rounds:"
-echo "  peskolin  first paint $ms_p ms, resident $rss_p KiB"
-echo "  bare      first paint $ms_b ms, resident $rss_b KiB"
-awk -v r="$ratio" -v d="$extra" 'BEGIN {
-  printf "  paired: start-up %.3f x the bare window, resident %+d KiB (%+.2f MiB)\n", r, d, d / 1024 }'
+unit=ms
+[ "$measure" = time ] || unit="million instructions"
+: >"$scratch/summary"
+for scale in $scales; do
+  echo "at QT_SCALE_FACTOR=$scale:"
+  for name in "${names[@]}"; do : >"$scratch/$name"; done
+  for round in $(seq "$rounds"); do
+    echo " round $round"
+    for i in 0 1 2; do start "${names[(round + i) % 3]}"; done
+  done
+  declare -A figure=()
+  for name in "${names[@]}"; do figure[$name]=$(awk '{ print $1 }' "$scratch/$name" | median); done
+  extra=$(paste "$scratch/peskolin" "$scratch/bare" | awk '{ print $2 - $4 }' | median)
+  echo " median of $rounds rounds, first paint after ($unit):"
+  echo "  peskolin ${figure[peskolin]}, plain ${figure[plain]}, bare ${figure[bare]}"
+  ratios="$(paired peskolin bare) $(paired plain bare) $(paired peskolin plain)"
+  read -r over_bare plain_over_bare over_plain <<<"$ratios"
+  printf '  paired: peskolin %.3f x bare, plain %.3f x bare, peskolin %.3f x plain\n' \
+    "$over_bare" "$plain_over_bare" "$over_plain"
+  [ "$measure" = instructions ] ||
+    awk -v d="$extra" 'BEGIN { printf "  resident: peskolin %+d KiB (%+.2f MiB) over bare\n", d, d / 1024 }'
+  awk -v s="$scale" -v p="${figure[peskolin]}" -v l="${figure[plain]}" -v b="${figure[bare]}" \
+    -v r="$over_bare" -v q="$plain_over_bare" -v t="$over_plain" -v d="$extra" -v m="$measure" 'BEGIN {
+      printf "  %-5s %9.1f %9.1f %9.1f %8.3f %8.3f %8.3f", s, p, l, b, r, q, t
+      if (m == "time") printf " %+9.2f", d / 1024
+      printf "\n" }' >>"$scratch/summary"
+done
+echo "medians of $rounds rounds, first paint after ($unit); paired ratios:"
+if [ "$measure" = time ]; then
+  echo "  scale  peskolin     plain      bare  pes/bare plain/bare pes/plain  resident (MiB over bare)"
+else
+  echo "  scale  peskolin     plain      bare  pes/bare plain/bare pes/plain"
+fi
+cat "$scratch/summary"

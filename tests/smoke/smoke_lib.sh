@@ -127,10 +127,11 @@ now_us() { printf '%s' "${EPOCHREALTIME//[!0-9]/}"; }
 
 # until_true SECONDS WHAT COMMAND...: runs COMMAND every 50 ms until it
 # succeeds, or fails the test with WHAT once SECONDS (whole) have passed.
+# COMMAND's errors stay on standard error: a failure inside it says why.
 until_true() {
   local deadline=$(($(now_us) + $1 * 1000000)) what=$2
   shift 2
-  until "$@" >/dev/null 2>&1; do
+  until "$@" >/dev/null; do
     [ "$(now_us)" -lt "$deadline" ] || fail "$what"
     sleep 0.05
   done
@@ -253,8 +254,9 @@ enable_accessibility_on_bus() {
 # The program on the X server with its bridge to the accessibility bus on
 # (whether or not a screen reader has announced itself, unless
 # enable_accessibility_on_bus came first), its main window active (as its
-# accessible says) and the AT-SPI locator ready; sets main_window. Starts the buses first if they are
-# not there yet. For a second program in the same test, launch_peskolin.
+# accessible says) and the AT-SPI locator ready; sets main_window. Starts the
+# buses first if they are not there yet. For a second program in the same
+# test, launch_peskolin.
 start_peskolin() {
   start_accessibility_bus
   if [ -n "$accessibility_enabled_on_bus" ]; then
