@@ -51,10 +51,17 @@ mentioned() { said | grep -qF -- "$1"; }
 until_true 30 "Orca did not present the window" mentioned "$main_title"
 echo "ok: Orca presents the window"
 
-click "число A"
-type_text 7
-click "число B"
-type_text 2
+# Each operand typed, and Orca's echo of it heard, so that the echo is not
+# taken for something a click made it say.
+said_since_mentions() { said_since "$1" | grep -qF -- "$2"; }
+for entry in "число A|7" "число B|2"; do
+  field=${entry%|*} text=${entry#*|}
+  click "$field"
+  before=$(said | wc -l)
+  type_text "$text"
+  expect_field "$field typed" "$field" "$text"
+  until_true 10 "Orca did not echo the '$text' typed into '$field'" said_since_mentions "$before" "$text"
+done
 
 # Each press: the button, the result it shows. The same result again is said
 # again.
