@@ -7,17 +7,18 @@
 // makes Noto Sans wherever fonts-noto-core is installed, and a taller font
 // scales every control past the window's edges. So the window asks by name
 // for the families below, in this order, each measured to give the design's
-// text height at the design's size (QFontMetrics::height(), fontconfig's
-// hinting, Cyrillic included); the package depends on the first.
+// text height at the design's size (QFontMetrics::height() under Debian's
+// fontconfig rules, slight hinting; each has Cyrillic); the package depends
+// on them, the first preferred.
 //
-//   family            text height at 11 px   (11 px "инженерный" wide)
-//   DejaVu Sans       13                     75
-//   Cantarell         13                     64
+//   family        text height at 11 px   at 21 px (fields)   "инженерный" wide
+//   DejaVu Sans   13                     25                  75
+//   Cantarell     13                     26                  66
 //
 // Measured and left out, since none gives 13 at the design size: Liberation
 // Sans 12, FreeSans 11, Noto Sans 15, PT Sans, PT Sans Caption, PT Sans
-// Narrow and URW Gothic 14, Nimbus Sans, Nimbus Sans Narrow and URW Bookman
-// 16.
+// Narrow, URW Gothic and Droid Sans Fallback 14, Nimbus Sans (15 as
+// OpenType, 16 as Type 1), Nimbus Sans Narrow and URW Bookman 16.
 //
 // Where none of them is installed (or one measures otherwise, another
 // version of it), the window asks for the design's own name and takes
