@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ui/form1_layout.h"
 
@@ -34,6 +35,13 @@ QRect CaptionRect(const QRect& contents, const QStyleOption& option, const QWidg
   QRect wider(0, contents.top(), width, contents.height());
   wider.moveCenter(QPoint(face.center().x(), contents.center().y()));
   return wider;
+}
+
+// Whether two colours are told apart at a glance: their grey levels differ
+// by at least this much (Breeze's flat field on its face: 3).
+constexpr int kVisibleGreyStep = 24;
+bool Distinct(const QColor& a, const QColor& b) {
+  return std::abs(qGray(a.rgb()) - qGray(b.rgb())) >= kVisibleGreyStep;
 }
 
 // Whether the style's own field shows its edge against the window: on each
@@ -80,8 +88,6 @@ QColor OwnFrameColour(const QPalette& palette) {
 }
 
 }  // namespace
-
-bool Distinct(const QColor& a, const QColor& b) { return std::abs(qGray(a.rgb()) - qGray(b.rgb())) >= kVisibleGreyStep; }
 
 Form1Style::Form1Style() : QProxyStyle(QApplication::style()->name()) {}
 

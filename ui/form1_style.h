@@ -48,11 +48,6 @@ class Form1Style final : public QProxyStyle {
   mutable std::map<FieldLook, bool> edge_shows_;
 };
 
-// Whether two colours are told apart at a glance: their grey levels differ
-// by at least this much (Breeze's flat field on its window: 3).
-inline constexpr int kVisibleGreyStep = 24;
-bool Distinct(const QColor& a, const QColor& b);
-
 // The width the check box needs so that its whole caption (its trailing
 // space aside) shows beside the indicator in its style: its own width where
 // that is enough.

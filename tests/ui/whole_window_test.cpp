@@ -122,14 +122,24 @@ class WholeWindowTest : public QObject {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }
 
-  // The window goes on the screen by its real size, frame and all.
+  // The window goes on the screen by its real size, frame and all: along
+  // each side wholly inside the screen's free area, or at its start where
+  // the window is the larger (CMake runs this once on a screen too small
+  // for the scaled window).
   void PlacedByItsRealSize() {
     Form form;
     const QRect area = form.window.screen()->availableGeometry();
-    QVERIFY2(area.contains(form.window.frameGeometry()),
-             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(form.window.frameGeometry().x())
-                            .arg(form.window.frameGeometry().y()).arg(form.window.frameGeometry().width())
-                            .arg(form.window.frameGeometry().height())));
+    QTRY_VERIFY(form.window.frameGeometry() != form.window.geometry());
+    const QRect frame = form.window.frameGeometry();
+    const auto inside = [](int start, int length, int area_start, int area_length) {
+      return length > area_length ? start == area_start
+                                  : start >= area_start && start + length <= area_start + area_length;
+    };
+    QVERIFY2(inside(frame.x(), frame.width(), area.x(), area.width()) &&
+                 inside(frame.y(), frame.height(), area.y(), area.height()),
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4 in area %5x%6")
+                            .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                            .arg(area.width()).arg(area.height())));
   }
 
   // Scroll bars come only when the user makes the window smaller than its
