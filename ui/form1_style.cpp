@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form1_style.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
@@ -89,7 +88,7 @@ QColor OwnFrameColour(const QPalette& palette) {
 
 }  // namespace
 
-Form1Style::Form1Style() : QProxyStyle(QApplication::style()->name()) {}
+Form1Style::Form1Style() = default;
 
 int Form1Style::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                           QStyleHintReturn* data) const {

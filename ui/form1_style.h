@@ -28,7 +28,7 @@ namespace ui {
 
 class Form1Style final : public QProxyStyle {
  public:
-  // On the application's style as it is now.
+  // On the application's style as it is when first drawn with.
   Form1Style();
 
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
