@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,6 +85,20 @@ QTextEdit* NewTextView(QWidget* parent, const QString& text, int max_width, int 
   return view;
 }
 
+// Window managers draw a dialog's caption in a bold font of their own beside
+// its title-bar buttons, and elide it where that leaves too little room
+// (openbox shows the icon, iconify, maximise and close even on a dialog: over
+// a 138-pixel "не задан операнд" the caption read "П…Н"). So a message window
+// is at least as wide as its caption in the application's font made bold,
+// with room for five squares a line and a half high: the four buttons and
+// the caption's own margins.
+int WidthForCaption(const QString& caption) {
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  return metrics.horizontalAdvance(caption) + 5 * (metrics.height() * 3 / 2);
+}
+
 // The information message: a dialog of our own, because its button says
 // "OK" in every language and it has no icon.
 class InformationMessage final : public QDialog {
@@ -112,6 +127,8 @@ class InformationMessage final : public QDialog {
     column->setSizeConstraint(QLayout::SetFixedSize);
     column->addWidget(view);
     column->addWidget(buttons);
+    const QMargins margins = column->contentsMargins();
+    column->addStrut(WidthForCaption(windowTitle()) - margins.left() - margins.right());
     button->setFocus();
 
     adjustSize();

@@ -11,7 +11,6 @@
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QProxyStyle>
 #include <QScreen>
 #include <QToolTip>
 
@@ -23,28 +22,20 @@
 
 #include "ui/artwork.h"
 #include "ui/form1_layout.h"
+#include "ui/form1_style.h"
 #include "ui/key_filter.h"
 #include "ui/picture_button.h"
 #include "ui/qt_text.h"
 #include "ui/result_announcement.h"
 #include "ui/result_display.h"
 #include "ui/texts.h"
+#include "ui/window_font.h"
 #include "ui/window_placement.h"
 #include "ui/x11_window_functions.h"
 
 namespace ui {
 
 namespace {
-
-// Tooltips appear after the pointer has rested kHintPauseMs on an edit.
-class HintTimingStyle final : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* data) const override {
-    if (hint == SH_ToolTip_WakeUpDelay) return kHintPauseMs;
-    return QProxyStyle::styleHint(hint, option, widget, data);
-  }
-};
 
 // The main window is a scroll area (so that it scrolls when made small), and
 // Qt gives scroll areas the accessible role of a filler; screen readers
@@ -77,9 +68,7 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   // screens are served by Qt's device pixel ratio on top of that.
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
-  QFont window_font(ToQString(kWindowFontFamily));
-  window_font.setPixelSize(std::max(1, static_cast<int>(std::lround(kWindowFontPixels * dpi / 96.0))));
-  setFont(window_font);
+  setFont(WindowFont(std::max(1, static_cast<int>(std::lround(kWindowFontPixels * dpi / 96.0)))));
   // The font actually obtained decides the layout scale: if "0" is not 13
   // pixels high in it, positions, sizes and own fonts follow its height.
   const int text_height = QFontMetrics(font()).height();
@@ -103,8 +92,11 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   ConnectHandlers();
   long_operation_.HoldStill(*client_, *Control<QAbstractButton>(NameOf(kClosesWindow)));
 
+  // The stored client size, scaled with the controls (so that all of them
+  // show at start, whatever font was obtained), and never smaller than
+  // they are; placed on the screen by that real size.
   move(kForm1Left, kForm1Top);
-  resize(kForm1ClientWidth, kForm1ClientHeight);
+  resize(QSize(Scaled(kForm1ClientWidth), Scaled(kForm1ClientHeight)).expandedTo(client_->minimumSize()));
   KeepOnScreen(*this);
   field_a_->setFocus(Qt::OtherFocusReason);
 }
@@ -119,8 +111,8 @@ T* TForm1::Control(const char* name) const {
 }
 
 void TForm1::BuildControls() {
-  hint_style_ = new HintTimingStyle;
-  hint_style_->setParent(this);
+  style_ = new Form1Style;
+  style_->setParent(this);
   std::vector<std::pair<int, QWidget*>> tab_order;
   QSize extent;
   for (const ControlLayout& layout : kForm1Controls) {
@@ -136,6 +128,11 @@ void TForm1::BuildControls() {
       geometry.setSize({metrics.horizontalAdvance(ToQString(layout.caption)), metrics.height()});
     }
     control->setGeometry(geometry);
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+      // A style's larger indicator would cut the caption short.
+      geometry.setWidth(WidthForCaption(*box));
+      control->setGeometry(geometry);
+    }
     extent = extent.expandedTo(QSize(geometry.right() + 1, geometry.bottom() + 1));
     if (layout.tab == kNoTab) {
       control->setFocusPolicy(Qt::NoFocus);
@@ -200,18 +197,22 @@ QWidget* TForm1::NewControl(const ControlLayout& layout) {
       // append (QLineEdit would stop at 32767 characters).
       edit->setMaxLength(std::numeric_limits<int>::max());
       edit->setToolTip(ToQString(layout.hint));
-      edit->setStyle(hint_style_);
+      edit->setStyle(style_);
       edit->installEventFilter(this);
       return edit;
     }
     case kButton: {
       auto* button = new QPushButton(caption, client_);
+      button->setStyle(style_);
       button->setAutoDefault(false);  // no button is the default one
       button->installEventFilter(this);
       return button;
     }
-    case kCheckBox:
-      return new QCheckBox(caption, client_);
+    case kCheckBox: {
+      auto* box = new QCheckBox(caption, client_);
+      box->setStyle(style_);
+      return box;
+    }
   }
   Q_UNREACHABLE();
 }

@@ -42,7 +42,8 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   ~TForm1() override;
 
   // The factor applied to the stored positions, sizes and own fonts: the
-  // height of "0" in the window font actually obtained, over 13.
+  // height of "0" in the window font actually obtained, over 13 (1 in the
+  // design fonts at 96 dpi, window_font.h). The client size follows it.
   double LayoutScale() const { return scale_; }
 
   // calc::CalculatorWindow
@@ -83,7 +84,7 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   calc::CalculatorState& state_;
   Shell& shell_;
   double scale_ = 1.0;
-  QStyle* hint_style_ = nullptr;
+  QStyle* style_ = nullptr;  // the edits', buttons' and check boxes' (form1_style.h)
   QWidget* client_ = nullptr;
   LongOperationGuard long_operation_;
 

@@ -210,8 +210,10 @@ inline constexpr int kForm1OuterHeight = 217;
 inline constexpr int kForm1ClientWidth = kForm1OuterWidth - 2 * 4;
 inline constexpr int kForm1ClientHeight = kForm1OuterHeight - 2 * 4 - 19;
 
-// The window font: "MS Sans Serif", 11 pixels at 96 dpi (8 points), in which
-// the text "0" is 13 pixels high; the edits have their own, 21 pixels high.
+// The window font of the design: "MS Sans Serif", 11 pixels at 96 dpi
+// (8 points), in which the text "0" is 13 pixels high; the edits have their
+// own, 21 pixels high. Linux has no such font: the families the window asks
+// for instead are in window_font.h.
 inline constexpr std::string_view kWindowFontFamily = "MS Sans Serif";
 inline constexpr int kWindowFontPixels = 11;
 inline constexpr int kEditFontPixels = 21;

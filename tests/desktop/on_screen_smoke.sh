@@ -18,10 +18,24 @@ frame() {
   [ -z "$extents" ] || IFS=', ' read -r left right top bottom <<<"$extents"
   echo "$((x - left)) $((y - top)) $((width + left + right)) $((height + top + bottom))"
 }
-frame_at() { [ "$(frame | cut -d' ' -f1-2)" = "$1" ]; }
+# frame_at X Y: whether the frame stands there; Y may be "bottom", up from
+# the screen's bottom edge just far enough (within Qt's rounding, 2 pixels at
+# 2x): openbox's title bar is as high as its own font, so the frame's height
+# is the window manager's, not ours.
+frame_at() {
+  local at_x at_y at_width at_height
+  read -r at_x at_y at_width at_height <<<"$(frame)"
+  [ "$at_x" = "$1" ] || return 1
+  if [ "$2" = bottom ]; then
+    [ $((at_y + at_height)) -le "$screen_height" ] && [ $((at_y + at_height)) -ge $((screen_height - 2)) ]
+  else
+    [ "$at_y" = "$2" ]
+  fi
+}
 
 # SCREEN SCALE WINDOW-MANAGER FRAME-X FRAME-Y: at 2x the window is 924x380
-# pixels, and openbox's frame adds 1 on each side, 20 above and 5 below.
+# pixels, and openbox's frame adds 1 on each side, 5 below and above a title
+# bar as high as openbox's font (20 with DejaVu Sans, 22 with Noto Sans).
 # Qt counts that frame in device-independent pixels, rounding each half
 # pixel up, so a window it moves at 2x may stop one pixel short of an edge.
 cases=(
@@ -31,7 +45,7 @@ cases=(
   "1024x768 2 none 100 220"     # 262 + 924 > 1024: in from the right edge
   "1024x768 2 openbox 97 220"   # 1024 - 926, less the rounding
   "800x600 2 none 0 220"        # wider than the screen: at its left edge
-  "800x600 2 openbox 1 194"     # and 220 + 405 > 600: up from the bottom
+  "800x600 2 openbox 1 bottom"  # and 220 + 405 > 600: up from the bottom
 )
 for entry in "${cases[@]}"; do
   read -r screen scale wm x y <<<"$entry"
@@ -41,13 +55,14 @@ for entry in "${cases[@]}"; do
   launcher=(env "QT_SCALE_FACTOR=$scale")
   launch_peskolin
   wait_window "$main_title"
-  until_true 10 "$what: the frame stands at $(frame), not at $x $y" frame_at "$x $y"
+  read -r screen_width screen_height <<<"${screen/x/ }"
+  until_true 10 "$what: the frame stands at $(frame), not at $x $y" frame_at "$x" "$y"
   read -r frame_x frame_y frame_width frame_height <<<"$(frame)"
+  [ "$y" != bottom ] || y=$frame_y
   expect "$what: frame at" "$frame_x $frame_y" "$x $y"
   expect "$what: window size" "$(prop "$window" geometry | cut -d' ' -f3-4)" \
     "$((462 * scale)) $((190 * scale))"
   # Inside the screen along every side it fits in.
-  read -r screen_width screen_height <<<"${screen/x/ }"
   [ "$frame_width" -gt "$screen_width" ] || [ "$((frame_x + frame_width))" -le "$screen_width" ] ||
     fail "$what: the frame $(frame) runs off the right edge"
   [ "$frame_height" -gt "$screen_height" ] || [ "$((frame_y + frame_height))" -le "$screen_height" ] ||

@@ -41,6 +41,10 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
 done
 [[ "$names" != *" libqt6svg6 "* ]] ||
   fail "Depends has libqt6svg6, but the program shows pre-rendered pixels and needs no QtSvg"
+# The window's layout is measured in DejaVu Sans, or Cantarell
+# (ui/window_font.h): an installed calculator always has one of them.
+[[ "$depends" == *"fonts-dejavu-core | fonts-cantarell"* ]] ||
+  fail "Depends lacks fonts-dejavu-core | fonts-cantarell, the fonts the window is laid out in"
 recommends=$(dpkg-deb -f "$deb" Recommends)
 [[ "$recommends" == *qt6-translations-l10n* ]] ||
   fail "Recommends lacks qt6-translations-l10n, Qt's Russian texts"

@@ -4,6 +4,8 @@
 // accessible names.
 #include <QAccessible>
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,6 +18,7 @@
 #include "tests/qtest_try.h"
 #include "ui/form1_layout.h"
 #include "ui/picture_button.h"
+#include "ui/window_font.h"
 #include "ui_test_support.h"
 
 using peskolin_test::Form;
@@ -97,8 +100,11 @@ class LayoutTest : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(form.window.pos(), QPoint(131, 110));
-    // The classic frame's client area inside the 470 x 217 outer size.
-    QCOMPARE(form.window.size(), QSize(462, 190));
+    // The classic frame's client area inside the 470 x 217 outer size,
+    // scaled with the controls where the font obtained is not the design's.
+    const double scale = form.window.LayoutScale();
+    QCOMPARE(form.window.size(), QSize(static_cast<int>(std::lround(462 * scale)),
+                                       static_cast<int>(std::lround(190 * scale))));
     // Resizable: no fixed size, no maximum.
     QCOMPARE(form.window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     QVERIFY(form.window.minimumSize().width() < 462);
@@ -333,21 +339,37 @@ class LayoutTest : public QObject {
   void ScrollBarsWhenSmall() {
     Form form;
     const QPoint before = form.Find("Button15")->pos();
+    const QSize whole = form.window.size();
     form.window.resize(200, 100);
     PESKOLIN_QTRY(QTRY_VERIFY(form.window.horizontalScrollBar()->isVisible()));
     PESKOLIN_QTRY(QTRY_VERIFY(form.window.verticalScrollBar()->isVisible()));
     QCOMPARE(form.Find("Button15")->pos(), before);
-    form.window.resize(462, 190);
+    form.window.resize(whole);
     PESKOLIN_QTRY(QTRY_VERIFY(!form.window.horizontalScrollBar()->isVisible()));
     PESKOLIN_QTRY(QTRY_VERIFY(!form.window.verticalScrollBar()->isVisible()));
   }
 
   void Fonts() {
     Form form;
-    // Asked for by name; fontconfig gives what it has instead.
-    QCOMPARE(form.window.font().family(), QStringLiteral("MS Sans Serif"));
+    // The first design family installed, in which the layout is exactly
+    // the stored one at 96 dpi; without one, the design's name, which
+    // fontconfig resolves to what it has.
+    QString design;
+    for (const std::string_view family : ui::kDesignFamilies) {
+      const QString name = QString::fromLatin1(family.data(), static_cast<qsizetype>(family.size()));
+      if (QFontDatabase::hasFamily(name)) {
+        design = name;
+        break;
+      }
+    }
     const int height = QFontMetrics(form.window.font()).height();
     const double scale = form.window.LayoutScale();
+    if (design.isEmpty()) {
+      QCOMPARE(form.window.font().family(), QStringLiteral("MS Sans Serif"));
+    } else {
+      QCOMPARE(QFontInfo(form.window.font()).family(), design);
+      if (form.window.logicalDpiY() == 96) QCOMPARE(height, 13);
+    }
     QCOMPARE(scale, height == 13 ? 1.0 : height / 13.0);
     qInfo("window font %d px, text height %d, layout scale %.3f, pixel ratio %.2f",
           form.window.font().pixelSize(), height, scale, form.window.devicePixelRatioF());

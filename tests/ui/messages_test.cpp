@@ -190,6 +190,13 @@ class MessagesTest : public QObject {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(std::abs(seen.geometry.center().x() - screen.center().x()) <= 2);
     QVERIFY(std::abs(seen.geometry.center().y() - screen.center().y()) <= 2);
+    // Wide enough for a window manager's title bar to show the caption
+    // whole beside four buttons, each at least a line wide.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics title(bold);
+    QVERIFY2(seen.geometry.width() >= title.horizontalAdvance(seen.title) + 4 * title.height(),
+             qPrintable(QString::number(seen.geometry.width())));
   }
 
   // Each way of closing, on each window: the call returns, nothing modal
