@@ -2,6 +2,7 @@
 #include "ui/accessible_screen_pixels.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QRect>
@@ -80,10 +81,7 @@ class ScreenPixelsInterface final : public QAccessibleInterface, public QAccessi
   int indexOfChild(const QAccessibleInterface* child) const override { return wrapped_->indexOfChild(child); }
   QString text(QAccessible::Text which) const override { return wrapped_->text(which); }
   void setText(QAccessible::Text which, const QString& text) override { wrapped_->setText(which, text); }
-  QRect rect() const override {
-    const QRect box = wrapped_->rect();
-    return InDeviceIndependentPixels(box) ? ToScreenPixels(box, *widget_) : box;
-  }
+  QRect rect() const override { return OnScreen(wrapped_->rect()); }
   QAccessible::Role role() const override { return wrapped_->role(); }
   QAccessible::State state() const override { return wrapped_->state(); }
   QColor foregroundColor() const override { return wrapped_->foregroundColor(); }
@@ -118,13 +116,9 @@ class ScreenPixelsInterface final : public QAccessibleInterface, public QAccessi
     return Text()->textAtOffset(offset, boundary, start, end);
   }
   int characterCount() const override { return Text()->characterCount(); }
-  QRect characterRect(int offset) const override {
-    const QRect box = Text()->characterRect(offset);
-    return InDeviceIndependentPixels(wrapped_->rect()) ? ToScreenPixels(box, *widget_) : box;
-  }
+  QRect characterRect(int offset) const override { return OnScreen(Text()->characterRect(offset)); }
   int offsetAtPoint(const QPoint& point) const override {
-    return Text()->offsetAtPoint(InDeviceIndependentPixels(wrapped_->rect()) ? FromScreenPixels(point, *widget_)
-                                                                              : point);
+    return Text()->offsetAtPoint(QtGivesItsOwnPixels() ? FromScreenPixels(point, *widget_) : point);
   }
   void scrollToSubstring(int start, int end) override { Text()->scrollToSubstring(start, end); }
   QString attributes(int offset, int* start, int* end) const override {
@@ -134,12 +128,19 @@ class ScreenPixelsInterface final : public QAccessibleInterface, public QAccessi
  private:
   QAccessibleTextInterface* Text() const { return wrapped_->textInterface(); }
 
-  // Whether the wrapped interface gave the widget's box in Qt's own pixels,
-  // as Qt 6.4 and 6.8 do: a Qt that maps its boxes to the screen itself gives
-  // another size under a scale, and its boxes are not scaled a second time.
-  bool InDeviceIndependentPixels(const QRect& box) const {
-    return !widget_.isNull() && !box.isEmpty() && box.size() == widget_->size();
+  // Whether Qt's interfaces give this widget's boxes in Qt's own
+  // device-independent pixels, as Qt 6.4 and 6.8 do; asked of Qt's plain
+  // widget interface, whose box is the whole widget (a check box's own gives
+  // only its indicator and text). A Qt that maps its boxes to the screen
+  // itself gives another size under a scale, and nothing is scaled twice.
+  bool QtGivesItsOwnPixels() const {
+    struct QtsPlainInterface final : QAccessibleWidget {
+      using QAccessibleWidget::QAccessibleWidget;
+    };
+    return !widget_.isNull() && QtsPlainInterface(widget_.data()).rect().size() == widget_->size();
   }
+
+  QRect OnScreen(const QRect& box) const { return QtGivesItsOwnPixels() ? ToScreenPixels(box, *widget_) : box; }
 
   QAccessibleInterface* wrapped_;
   QAccessible::Id wrapped_id_;

@@ -1,0 +1,132 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""Where ПЕСКОЛИН's window and controls are, as the AT-SPI bus says and as
+the X server has them, under a scale.
+
+A magnifier that follows the focus and a screen reader's mouse review take a
+control's place from the bus; they point beside it unless it is the place
+the X server has, in the screen's pixels. The program runs with a native X
+window for every widget (QT_USE_NATIVE_WINDOWS=1), so the X server knows each
+control's box; the X helper lists them (peskolin-xhelper boxes).
+
+Checks, at start and again with the engineering block shown (ticked through
+the check box's action): the window's screen extents are its X geometry;
+each showing control's screen extents are the box of one X window of its
+own (a check box's, the part of it its indicator and caption take); window-relative extents are the screen extents less the window's
+place. Then closes the program through the cross picture.
+
+Run by atspi_extents_smoke.sh. Argument: the X window id of the main window.
+Environment: XHELPER. Exits 0 on success; every wait has a deadline.
+"""
+
+import os
+import subprocess
+import sys
+
+from atspi_tree import (APPLICATION, Atspi, action, check, close_unless_failed, descendants, find_application,
+                        find_window, product_table, product_text, pump, showing, the_control)
+
+# Qt rounds each edge to a whole device pixel, the window's place once more
+# at a fractional scale.
+TOLERANCE = 2
+ROLE_OF_KIND = {
+    "label": Atspi.Role.LABEL,
+    "picture": Atspi.Role.PUSH_BUTTON,
+    "edit": Atspi.Role.TEXT,
+    "button": Atspi.Role.PUSH_BUTTON,
+    "check box": Atspi.Role.CHECK_BOX,
+}
+CONTROLS = product_table("controls")
+ENGINEERING = "инженерный режим"
+
+
+def box(extents):
+    return (extents.x, extents.y, extents.width, extents.height)
+
+
+def near(one, other):
+    return all(abs(a - b) <= TOLERANCE for a, b in zip(one, other))
+
+
+def on(node, extents, x_box):
+    """Whether a control's extents are the X window's box: a check box's are
+    its indicator and caption only, from the window's left edge."""
+    if node.get_role() == Atspi.Role.CHECK_BOX:
+        return near(extents[:2] + extents[3:], x_box[:2] + x_box[3:]) and extents[2] <= x_box[2] + TOLERANCE
+    return near(extents, x_box)
+
+
+def x_boxes(window_id):
+    """The main window's box, then those of the X windows inside it."""
+    output = subprocess.run([os.environ["XHELPER"], "boxes", window_id], check=True, capture_output=True,
+                            text=True, timeout=10).stdout
+    return [tuple(int(n) for n in line.split()) for line in output.splitlines()]
+
+
+def check_extents(window, window_id, when, expected_count):
+    boxes = x_boxes(window_id)
+    if not boxes:
+        check(f"{when}: the main window on the X server", None, "a box")
+        return
+    window_box = boxes[0]
+    screen = box(window.get_extents(Atspi.CoordType.SCREEN))
+    check(f"{when}: window's screen extents within {TOLERANCE} px of its X geometry {window_box}",
+          near(screen, window_box), True)
+    if not near(screen, window_box):
+        print(f"  the bus says {screen}")
+    relative = box(window.get_extents(Atspi.CoordType.WINDOW))
+    check(f"{when}: window's own window-relative place", relative[:2], (0, 0))
+    # Qt 6.4's bridge moves only the top left corner of a window-relative
+    # box, so its width and height grow by the window's place on the screen;
+    # sizes are compared where the bridge translates the whole box.
+    sizes_translated = relative[2:] == screen[2:]
+    if not sizes_translated:
+        print(f"note: this bridge stretches window-relative boxes ({relative[2:]} for {screen[2:]}); "
+              "their sizes are not compared")
+
+    kinds = {ROLE_OF_KIND[kind] for _, kind, _, _ in CONTROLS}
+    controls = [n for n in descendants(window) if n.get_role() in kinds and showing(n)]
+    check(f"{when}: showing controls", len(controls), expected_count)
+    taken = {}
+    misplaced = []
+    for node in controls:
+        name = f"{node.get_role_name()} {node.get_name()!r}"
+        on_screen = box(node.get_extents(Atspi.CoordType.SCREEN))
+        matches = [b for b in boxes[1:] if on(node, on_screen, b)]
+        if not matches:
+            nearest = min(boxes[1:], key=lambda b: sum(abs(p - q) for p, q in zip(on_screen, b)))
+            misplaced.append(f"{name}: the bus says {on_screen}, the nearest X window is {nearest}")
+            continue
+        if matches[0] in taken:
+            misplaced.append(f"{name} and {taken[matches[0]]} on one X window {matches[0]}")
+        taken[matches[0]] = name
+        in_window = box(node.get_extents(Atspi.CoordType.WINDOW))
+        expected = (on_screen[0] - screen[0], on_screen[1] - screen[1]) + on_screen[2:]
+        compared = 4 if sizes_translated else 2
+        if not near(in_window[:compared], expected[:compared]):
+            misplaced.append(f"{name}: window-relative {in_window}, from the screen {expected}")
+    check(f"{when}: controls whose extents are not their X windows' boxes", misplaced, [])
+    for line in misplaced:
+        print(f"  {line}")
+
+
+def main():
+    window_id = sys.argv[1]
+    Atspi.init()
+    app = find_application(APPLICATION, 15)
+    window = find_window(app, product_text("caption"), 10)
+    everything = len(CONTROLS)
+    engineering = sum(1 for _, _, _, group in CONTROLS if group == "engineering")
+
+    check_extents(window, window_id, "at start", everything - engineering)
+
+    # The engineering block shown as a screen reader shows it.
+    action(the_control(window, Atspi.Role.CHECK_BOX, ENGINEERING), "toggle")
+    names = {name for _, _, name, group in CONTROLS if group == "engineering"}
+    pump(5, lambda: all(any(showing(n) for n in descendants(window) if n.get_name() == name) for name in names))
+    check_extents(window, window_id, "with the engineering block", everything)
+
+    return close_unless_failed(the_control(window, Atspi.Role.PUSH_BUTTON, "Закрыть"))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
