@@ -109,6 +109,25 @@ def check_extents(window, window_id, when, expected_count):
         print(f"  {line}")
 
 
+def check_characters(field):
+    """A caret-following magnifier's question: where a field's characters are,
+    and which character is at a point, in screen pixels as the field's box."""
+    Atspi.EditableText.set_text_contents(field, "12345")
+    pump(5, lambda: Atspi.Text.get_character_count(field) == 5)
+    field_box = box(field.get_extents(Atspi.CoordType.SCREEN))
+    inside = []
+    for offset in range(5):
+        character = box(Atspi.Text.get_character_extents(field, offset, Atspi.CoordType.SCREEN))
+        inside.append(character[2] > 0 and field_box[0] <= character[0] and
+                      character[0] + character[2] <= field_box[0] + field_box[2] and
+                      field_box[1] <= character[1] and character[1] + character[3] <= field_box[1] + field_box[3])
+    check(f"characters of {field.get_name()!r} inside its box {field_box}", inside, [True] * 5)
+    third = box(Atspi.Text.get_character_extents(field, 2, Atspi.CoordType.SCREEN))
+    middle = (third[0] + third[2] // 2, third[1] + third[3] // 2)
+    check(f"character at the middle of the third one's box {third}",
+          Atspi.Text.get_offset_at_point(field, middle[0], middle[1], Atspi.CoordType.SCREEN), 2)
+
+
 def main():
     window_id = sys.argv[1]
     Atspi.init()
@@ -125,6 +144,7 @@ def main():
     pump(5, lambda: all(any(showing(n) for n in descendants(window) if n.get_name() == name) for name in names))
     check_extents(window, window_id, "with the engineering block", everything)
 
+    check_characters(the_control(window, Atspi.Role.TEXT, "число A"))
     return close_unless_failed(the_control(window, Atspi.Role.PUSH_BUTTON, "Закрыть"))
 
 
