@@ -11,11 +11,15 @@ control's box; the X helper lists them (peskolin-xhelper boxes).
 Checks, at start and again with the engineering block shown (ticked through
 the check box's action): the window's screen extents are its X geometry;
 each showing control's screen extents are the box of one X window of its
-own (a check box's, the part of it its indicator and caption take); window-relative extents are the screen extents less the window's
-place. Then closes the program through the cross picture.
+own (a check box's, the part of it its indicator and caption take);
+window-relative extents are the screen extents less the window's place.
+Then: a field's characters lie in its box, and the character at a point is
+the one whose box is there; the information message's window and controls
+are where the X server has them. Last, the cross picture closes the program.
 
-Run by atspi_extents_smoke.sh. Argument: the X window id of the main window.
-Environment: XHELPER. Exits 0 on success; every wait has a deadline.
+Run by atspi_extents_smoke.sh. Arguments: the X window id of the main window
+and the program's process id. Environment: XHELPER. Exits 0 on success;
+every wait has a deadline.
 """
 
 import os
@@ -23,7 +27,7 @@ import subprocess
 import sys
 
 from atspi_tree import (APPLICATION, Atspi, action, check, close_unless_failed, descendants, find_application,
-                        find_window, product_table, product_text, pump, showing, the_control)
+                        find_window, product_table, product_text, pump, showing, the_control, windows_named)
 
 # Qt rounds each edge to a whole device pixel, the window's place once more
 # at a fractional scale.
@@ -37,6 +41,7 @@ ROLE_OF_KIND = {
 }
 CONTROLS = product_table("controls")
 ENGINEERING = "инженерный режим"
+MESSAGE_TITLE = product_text("title")
 
 
 def box(extents):
@@ -55,6 +60,12 @@ def on(node, extents, x_box):
     return near(extents, x_box)
 
 
+def x_window(pid, title):
+    """The X window id of the program's top-level window titled `title`."""
+    return subprocess.run([os.environ["XHELPER"], "wait-name", pid, title, "10000"], check=True,
+                          capture_output=True, text=True, timeout=15).stdout.strip()
+
+
 def x_boxes(window_id):
     """The main window's box, then those of the X windows inside it."""
     output = subprocess.run([os.environ["XHELPER"], "boxes", window_id], check=True, capture_output=True,
@@ -62,7 +73,7 @@ def x_boxes(window_id):
     return [tuple(int(n) for n in line.split()) for line in output.splitlines()]
 
 
-def check_extents(window, window_id, when, expected_count):
+def check_extents(window, window_id, when, expected_count=None):
     boxes = x_boxes(window_id)
     if not boxes:
         check(f"{when}: the main window on the X server", None, "a box")
@@ -85,7 +96,10 @@ def check_extents(window, window_id, when, expected_count):
 
     kinds = {ROLE_OF_KIND[kind] for _, kind, _, _ in CONTROLS}
     controls = [n for n in descendants(window) if n.get_role() in kinds and showing(n)]
-    check(f"{when}: showing controls", len(controls), expected_count)
+    if expected_count is None:
+        check(f"{when}: some showing control", bool(controls), True)
+    else:
+        check(f"{when}: showing controls", len(controls), expected_count)
     taken = {}
     misplaced = []
     for node in controls:
@@ -129,7 +143,7 @@ def check_characters(field):
 
 
 def main():
-    window_id = sys.argv[1]
+    window_id, pid = sys.argv[1], sys.argv[2]
     Atspi.init()
     app = find_application(APPLICATION, 15)
     window = find_window(app, product_text("caption"), 10)
@@ -145,6 +159,14 @@ def main():
     check_extents(window, window_id, "with the engineering block", everything)
 
     check_characters(the_control(window, Atspi.Role.TEXT, "число A"))
+
+    # The information message, a window of its own.
+    action(the_control(window, Atspi.Role.PUSH_BUTTON, "Справка"), "press")
+    pump(10, lambda: bool(windows_named(app, MESSAGE_TITLE)))
+    message = find_window(app, MESSAGE_TITLE, 1)
+    check_extents(message, x_window(pid, MESSAGE_TITLE), "the information message")
+    action(the_control(message, Atspi.Role.PUSH_BUTTON, "OK"), "press")
+    pump(10, lambda: not windows_named(app, MESSAGE_TITLE))
     return close_unless_failed(the_control(window, Atspi.Role.PUSH_BUTTON, "Закрыть"))
 
 

@@ -15,7 +15,7 @@ start_x 1920x1080
 launcher=(env QT_USE_NATIVE_WINDOWS=1 ${SCALING:+"$SCALING"})
 start_peskolin
 
-timeout 120 "$ATSPI_PYTHON" "$here/atspi_extents.py" "$main_window" ||
+timeout 120 "$ATSPI_PYTHON" "$here/atspi_extents.py" "$main_window" "$app_pid" ||
   fail "the AT-SPI client found faults (see above)"
 
 # The client's last act was pressing the cross picture through its action.
