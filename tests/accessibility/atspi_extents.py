@@ -11,11 +11,13 @@ control's box; the X helper lists them (peskolin-xhelper boxes).
 Checks, at start and again with the engineering block shown (ticked through
 the check box's action): the window's screen extents are its X geometry;
 each showing control's screen extents are the box of one X window of its
-own (a check box's, the part of it its indicator and caption take);
-window-relative extents are the screen extents less the window's place.
-Then: a field's characters lie in its box, and the character at a point is
-the one whose box is there; the information message's window and controls
-are where the X server has them. Last, the cross picture closes the program.
+own (a check box's, the part of it its indicator and caption take); what
+the bus finds at the middle of that X window is the control or lies inside
+it (a screen reader's mouse review); window-relative extents are the screen
+extents less the window's place. Then: a field's characters lie in its box,
+and the character at a point is the one whose box is there; the information
+message's window and controls are where the X server has them. Last, the
+cross picture closes the program.
 
 Run by atspi_extents_smoke.sh. Arguments: the X window id of the main window
 and the program's process id. Environment: XHELPER. Exits 0 on success;
@@ -58,6 +60,15 @@ def on(node, extents, x_box):
     if node.get_role() == Atspi.Role.CHECK_BOX:
         return near(extents[:2] + extents[3:], x_box[:2] + x_box[3:]) and extents[2] <= x_box[2] + TOLERANCE
     return near(extents, x_box)
+
+
+def within(found, node):
+    """Whether `found` is `node` or lies inside it (a text view's viewport)."""
+    while found is not None:
+        if found == node:
+            return True
+        found = found.get_parent()
+    return False
 
 
 def x_window(pid, title):
@@ -113,6 +124,13 @@ def check_extents(window, window_id, when, expected_count=None):
         if matches[0] in taken:
             misplaced.append(f"{name} and {taken[matches[0]]} on one X window {matches[0]}")
         taken[matches[0]] = name
+        # A screen reader's mouse review: what is under the pointer at the
+        # middle of the control's X window.
+        middle = (matches[0][0] + matches[0][2] // 2, matches[0][1] + matches[0][3] // 2)
+        found = Atspi.Component.get_accessible_at_point(window, middle[0], middle[1], Atspi.CoordType.SCREEN)
+        if not within(found, node):
+            under = f"{found.get_role_name()} {found.get_name()!r}" if found is not None else "nothing"
+            misplaced.append(f"{name}: at the middle of its box {middle} the bus finds {under}")
         in_window = box(node.get_extents(Atspi.CoordType.WINDOW))
         expected = (on_screen[0] - screen[0], on_screen[1] - screen[1]) + on_screen[2:]
         compared = 4 if sizes_translated else 2
