@@ -28,19 +28,13 @@ import os
 import subprocess
 import sys
 
-from atspi_tree import (APPLICATION, Atspi, action, check, close_unless_failed, descendants, find_application,
-                        find_window, product_table, product_text, pump, showing, the_control, windows_named)
+from atspi_tree import (APPLICATION, ROLE_OF_KIND, Atspi, action, check, close_unless_failed, descendants,
+                        find_application, find_window, product_table, product_text, pump, showing, the_control,
+                        windows_named)
 
 # Qt rounds each edge to a whole device pixel, the window's place once more
 # at a fractional scale.
 TOLERANCE = 2
-ROLE_OF_KIND = {
-    "label": Atspi.Role.LABEL,
-    "picture": Atspi.Role.PUSH_BUTTON,
-    "edit": Atspi.Role.TEXT,
-    "button": Atspi.Role.PUSH_BUTTON,
-    "check box": Atspi.Role.CHECK_BOX,
-}
 CONTROLS = product_table("controls")
 ENGINEERING = "инженерный режим"
 MESSAGE_TITLE = product_text("title")
@@ -87,7 +81,7 @@ def x_boxes(window_id):
 def check_extents(window, window_id, when, expected_count=None):
     boxes = x_boxes(window_id)
     if not boxes:
-        check(f"{when}: the main window on the X server", None, "a box")
+        check(f"{when}: the window on the X server", None, "a box")
         return
     window_box = boxes[0]
     screen = box(window.get_extents(Atspi.CoordType.SCREEN))
