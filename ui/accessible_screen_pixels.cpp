@@ -39,9 +39,11 @@ QPoint FromScreenPixels(const QPoint& point, const QWidget& widget) {
 // Another factory's interface for one widget (Qt's own, mostly), passed
 // through but for the boxes it gives, which it gives in screen pixels.
 //
-// Qt's cache keeps both under the same widget: the one asked for last (this
-// one) is what every later question for the widget gets, so the bus sees no
-// other; the wrapped one is deleted with it.
+// Qt's cache files the wrapped interface under the widget as the factory
+// below asks for it, then this one under the same widget. Every later
+// question for the widget gets the one filed last (Qt 6.4 replaces the
+// entry; from 6.6 on the cache keeps both and answers with the newer), so
+// the bus sees only this one; the wrapped one is deleted with it.
 class ScreenPixelsInterface final : public QAccessibleInterface, public QAccessibleTextInterface {
  public:
   ScreenPixelsInterface(QAccessibleInterface& wrapped, QWidget& widget)
