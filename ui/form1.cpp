@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/accessible_screen_pixels.h"
 #include "ui/artwork.h"
 #include "ui/form1_layout.h"
 #include "ui/form1_style.h"
@@ -52,7 +53,9 @@ QAccessibleInterface* Form1Accessible(const QString&, QObject* object) {
 
 TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
     : QScrollArea(parent), state_(state), shell_(shell) {
-  static const bool accessible_factory_installed = (QAccessible::installFactory(&Form1Accessible), true);
+  // The screen pixels' factory last: it wraps what the others make.
+  static const bool accessible_factory_installed =
+      (QAccessible::installFactory(&Form1Accessible), ReportScreenPixelsOnAccessibilityBus(), true);
   (void)accessible_factory_installed;
   setObjectName(ToQString(kForm1Name));
   // Caption only: no system menu, no minimise, maximise or close button.

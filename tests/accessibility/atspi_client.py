@@ -15,19 +15,10 @@ wait has a deadline.
 import subprocess
 import sys
 
-from atspi_tree import (APPLICATION, Atspi, action, check, close_unless_failed, descendants, fatal,
-                        find_application, find_window, product_table, product_text, pump, text_of)
+from atspi_tree import (APPLICATION, ROLE_OF_KIND, Atspi, action, check, close_unless_failed, descendants,
+                        fatal, find_application, find_window, product_table, product_text, pump, text_of)
 
 WINDOW_TITLE = product_text("caption")
-# The role a screen reader must meet for each kind of control: a picture is
-# pressed like a button.
-ROLE_OF_KIND = {
-    "label": Atspi.Role.LABEL,
-    "picture": Atspi.Role.PUSH_BUTTON,
-    "edit": Atspi.Role.TEXT,
-    "button": Atspi.Role.PUSH_BUTTON,
-    "check box": Atspi.Role.CHECK_BOX,
-}
 # The window's controls from the product's table (name, kind, accessible
 # name, group): how many of each role, and the names of those hidden at
 # start (the engineering block).

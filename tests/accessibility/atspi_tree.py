@@ -1,12 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The calculator's accessibility tree as an AT-SPI client sees it: waiting
 on the bus, walking the tree, finding the application, its windows and its
-controls, reading their texts, pressing them through their actions, and
-reporting checks.
+controls (and the role each kind of control has), reading their texts,
+pressing them through their actions, and reporting checks.
 
-Shared by the AT-SPI tests' clients (atspi_client.py, atspi_busy_client.py),
-the smoke tests' control locator (atspi_locate.py) and the Wayland tests'
-client (wayland_client.py). Every wait has a deadline.
+Shared by the AT-SPI tests' clients (atspi_client.py, atspi_busy_client.py,
+atspi_extents.py), the smoke tests' control locator (atspi_locate.py) and
+the Wayland tests' client (wayland_client.py). Every wait has a deadline.
 """
 
 import os
@@ -20,6 +20,15 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402,F401  (Atspi for the importers)
 
 APPLICATION = "peskolin"
+# The role a screen reader must meet for each kind of control in the
+# product's table: a picture is pressed like a button.
+ROLE_OF_KIND = {
+    "label": Atspi.Role.LABEL,
+    "picture": Atspi.Role.PUSH_BUTTON,
+    "edit": Atspi.Role.TEXT,
+    "button": Atspi.Role.PUSH_BUTTON,
+    "check box": Atspi.Role.CHECK_BOX,
+}
 
 
 def product_table(what):

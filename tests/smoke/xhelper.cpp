@@ -10,6 +10,10 @@
 //   peskolin-xhelper list PID                         "id<TAB>name" per mapped
 //       top-level window of PID
 //   peskolin-xhelper props WID                        key=value lines
+//   peskolin-xhelper boxes WID                        "x y width height" in
+//       root coordinates for WID and each viewable window inside it (a
+//       program's own child windows: every widget's, under
+//       QT_USE_NATIVE_WINDOWS=1), WID first
 //   peskolin-xhelper close WID                        WM_DELETE_WINDOW straight
 //       to the window, as a window manager closes it
 //   peskolin-xhelper wm-close WID                     _NET_CLOSE_WINDOW to the
@@ -170,6 +174,30 @@ int Props(Window window) {
   return 0;
 }
 
+// WID's box and those of its viewable descendants, depth first.
+void PrintBoxes(Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return;
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  std::printf("%d %d %d %d\n", x, y, attributes.width, attributes.height);
+  Window root_return = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root_return, &parent, &children, &count) || children == nullptr) return;
+  const std::vector<Window> inside(children, children + count);
+  XFree(children);
+  for (const Window each : inside) PrintBoxes(each);
+}
+
+int Boxes(Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+  PrintBoxes(window);
+  return 0;
+}
+
 // The X server's current time, as a property change on a window of our own
 // reports it: window managers distrust requests without a real timestamp.
 Time ServerTime() {
@@ -312,6 +340,7 @@ int main(int argc, char* argv[]) {
   }
   if (command == "wait-painted" && argc == 4) return WaitPainted(argv[2], std::atol(argv[3]));
   if (command == "props") return Props(ParseWindow(argv[2]));
+  if (command == "boxes") return Boxes(ParseWindow(argv[2]));
   if (command == "close") return Close(ParseWindow(argv[2]));
   if (command == "wm-close") return WmClose(ParseWindow(argv[2]));
   if (command == "wm-iconify") return WmIconify(ParseWindow(argv[2]));
