@@ -20,7 +20,9 @@ while read -r target lists; do
 done <<'TABLE'
 run            build
 build          build
+check          build
 test           build test package
+sanitize       build test
 package        build package
 fuzz           build fuzz
 flags          build fuzz flags
