@@ -2,14 +2,21 @@
 # The two everyday commands: `make run` and `make test`. Both install missing
 # Debian packages first (see tools/install-deps.sh), then configure and build:
 # `make run` what building and running need, `make test` the test tools too.
+# `make check` is the quick loop while changing the code: the engine and
+# window tests alone, with nothing but the build packages.
 PRESET ?= dev
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 # The package lists tools/install-deps.sh installs; a target's own value
 # holds for everything it depends on, so apt runs once per command.
 DEPS ?= build
+# What `make build` builds (everything, or the named targets), and which
+# tests `make test` runs: every one, or those whose label matches LABELS
+# (labels: tests/CMakeLists.txt).
+TARGETS ?= all
+LABELS ?=
 
-.PHONY: all deps configure build run test bench sanitize fuzz flags package clean debian13-check
+.PHONY: all deps configure build run check test bench sanitize fuzz flags package clean debian13-check
 
 all: build
 
@@ -20,30 +27,38 @@ configure: deps
 	@cmake --preset $(PRESET) >/dev/null
 
 build: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(TARGETS)
 
 run: build
 	$(BUILD_DIR)/app/peskolin
 
 test: DEPS += test package
 test: build
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) $(if $(LABELS),-L '^($(LABELS))$$')
+
+# The engine and window tests (no display, no test tools), after building
+# only what they run.
+check:
+	@$(MAKE) --no-print-directory build TARGETS='tests-engine tests-window'
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -L '^(engine|window)$$'
 
 bench:
 	@$(MAKE) --no-print-directory build PRESET=release
 	build/release/bench/peskolin-bench
 
-# The engine and window tests built with AddressSanitizer and
-# UndefinedBehaviorSanitizer (preset asan); the monkey test takes fewer
-# steps in that build.
+# The engine, window and desktop (X server) tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer (preset asan), and only
+# what they run: the package and memcheck tests check nothing the
+# sanitizers add to. The monkey test takes fewer steps in that build.
 sanitize:
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
-	  $(MAKE) --no-print-directory test PRESET=asan
+	  $(MAKE) --no-print-directory test PRESET=asan DEPS='build test' \
+	    TARGETS='tests-engine tests-window tests-desktop' LABELS='engine|window|desktop'
 
-# libFuzzer targets (clang) for the operand conversions and the result
-# formatting, FUZZ_SECONDS per target.
+# libFuzzer targets (clang) for the operand conversions, the result
+# formatting and a^b's fast steps, FUZZ_SECONDS per target, JOBS at once.
 FUZZ_SECONDS ?= 60
 fuzz: DEPS += fuzz
 fuzz: deps

@@ -9,8 +9,9 @@ set -euo pipefail
 src=$1
 status=0
 while read -r target lists; do
+  # A target make does not know installs nothing: '' below, not an exit.
   got=$(make -n -C "$src" --no-print-directory "$target" 2>/dev/null |
-        sed -n 's|^tools/install-deps.sh *||p' | head -n 1)
+        sed -n 's|^tools/install-deps.sh *||p' | head -n 1 || true)
   if [[ "$got" == "$lists" ]]; then
     echo "ok: make $target installs the lists: $lists"
   else
@@ -20,7 +21,9 @@ while read -r target lists; do
 done <<'TABLE'
 run            build
 build          build
+check          build
 test           build test package
+sanitize       build test
 package        build package
 fuzz           build fuzz
 flags          build fuzz flags

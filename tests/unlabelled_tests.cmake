@@ -1,0 +1,42 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Lists the tests of a build folder that carry no ctest label, and fails if
+# there is one: a command that runs tests by label (make check, make
+# sanitize) would leave such a test out without a word.
+#
+#   cmake -DCTEST=<ctest> -DBUILD_DIR=<build folder> -P unlabelled_tests.cmake
+execute_process(COMMAND ${CTEST} --test-dir ${BUILD_DIR} --show-only=json-v1
+                OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "ctest could not list the tests of ${BUILD_DIR}: ${errors}")
+endif()
+string(JSON count LENGTH "${listing}" tests)
+set(unlabelled)
+if(count GREATER 0)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    string(JSON name GET "${listing}" tests ${i} name)
+    set(labels "")
+    string(JSON properties ERROR_VARIABLE no_properties GET "${listing}" tests ${i} properties)
+    if(NOT no_properties)
+      string(JSON property_count LENGTH "${properties}")
+      if(property_count GREATER 0)
+        math(EXPR last_property "${property_count} - 1")
+        foreach(j RANGE ${last_property})
+          string(JSON property GET "${properties}" ${j} name)
+          if(property STREQUAL "LABELS")
+            string(JSON labels GET "${properties}" ${j} value)
+          endif()
+        endforeach()
+      endif()
+    endif()
+    if(labels STREQUAL "" OR labels STREQUAL "[]")
+      list(APPEND unlabelled "${name}")
+    endif()
+  endforeach()
+endif()
+if(unlabelled)
+  list(LENGTH unlabelled missing)
+  list(JOIN unlabelled "\n  " names)
+  message(FATAL_ERROR "${missing} of ${count} tests carry no label (see tests/CMakeLists.txt):\n  ${names}")
+endif()
+message(STATUS "every one of the ${count} tests carries a label")
