@@ -21,7 +21,7 @@ done <<'TABLE'
 run            build
 build          build
 test           build test package
-package        build package
+package        package
 fuzz           build fuzz
 flags          build fuzz flags
 debian13-check ci
