@@ -20,7 +20,10 @@ if cmp -s "$packages/built-from.txt" "$proof"; then
   exit 0
 fi
 rm -rf "$scratch" "$proof"
-mkdir -p "$scratch/control"
+# The earlier build as reprotest keeps its own control build: the packages,
+# and the empty folder that stands for the source tree, which its default
+# artifact pattern, ../*.*deb, names from.
+mkdir -p "$scratch/control/source-root"
 cp "$packages"/*.deb "$scratch/control/"
 "$src/packaging/build-package.sh" --copy "$scratch/source/peskolin"
 
