@@ -8,11 +8,12 @@
 #   install-deps.sh --print [list…]   names each list's packages, one a line
 #                                     after the file it is read from, and
 #                                     installs nothing
-# List "package" is what building the Debian package needs: the
-# Build-Depends of debian/control, where debhelper-compat stands for
-# debhelper, which provides it. List "build" (building and running) is those
-# same Build-Depends but debhelper, and tools/debian-packages.txt, what the
-# development build and running need on top of them. Any other name NAME is
+# List "package" is what building the Debian package needs: build-essential,
+# which every package build may take for granted, and the Build-Depends of
+# debian/control, where debhelper-compat stands for debhelper, which
+# provides it. List "build" (building and running) is those same packages
+# but debhelper, and tools/debian-packages.txt, what the development build
+# and running need on top of them. Any other name NAME is
 # tools/debian-packages-NAME.txt (test, fuzz, flags, ci).
 #
 # A name the package lists of this machine's apt sources do not know (another
@@ -56,7 +57,7 @@ for name in "$@"; do
   for source in "${sources[@]}"; do
     [[ -f $source ]] || { echo "install-deps.sh: no package list $source" >&2; exit 2; }
     if [[ $source == "$control" ]]; then
-      names=$(build_depends)
+      names=$(echo build-essential; build_depends)
       if [[ $name == package ]]; then
         names=$(sed 's/^debhelper-compat$/debhelper/' <<<"$names")
       else

@@ -20,12 +20,12 @@ rm -rf "$scratch"
 mkdir -p "$scratch/tools" "$scratch/bin" "$scratch/debian"
 cp "$tools/install-deps.sh" "$scratch/tools/"
 log=$scratch/apt.log
-# Installed: make. Known: make, cmake, qt6-base-dev, debhelper, pkg-config.
+# Installed: make, build-essential. Known: make, cmake, qt6-base-dev, debhelper, pkg-config.
 # Unknown: clang-14.
 cat >"$scratch/bin/dpkg-query" <<'STUB'
 #!/bin/sh
 for arg; do :; done
-[ "$arg" = make ] && printf 'ii ' || exit 1
+case $arg in make|build-essential) printf 'ii ' ;; *) exit 1 ;; esac
 STUB
 cat >"$scratch/bin/apt-cache" <<'STUB'
 #!/bin/sh
@@ -99,6 +99,9 @@ Standards-Version: 4.7.2
 Package: stand-in
 Depends: cmake
 CONTROL
+run_lists --print package
+[[ "$(sed -n 2p <<<"$out")" == "  build-essential" ]] ||
+  fail "list package does not start with build-essential, which package builds take for granted: $out"
 run_lists package
 installs=$(grep '^apt-get install' "$log" || true)
 [[ "$installs" == *" debhelper qt6-base-dev pkg-config" ]] ||
