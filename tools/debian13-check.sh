@@ -152,22 +152,28 @@ put_packages() {
   "$3/packaging/build-package.sh" --copy "$1/root/source"
 }
 # autopkgtest inside the chroot on its /root/packages, the chroot itself the
-# test bed (the null runner); it installs the packages and what the tests
-# depend on, without recommends.
+# test bed (the null runner), with the tests of /root/source, which it is
+# not to build; it installs the packages and what the tests depend on,
+# without recommends.
 autopkgtest_in() {
   in_chroot "$1" 'apt-get update -qq &&
     DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends autopkgtest >/dev/null &&
-    autopkgtest --quiet --built-tree /root/source /root/packages/*.deb -- null'
+    rm -rf /root/autopkgtest &&
+    autopkgtest --quiet --output-dir /root/autopkgtest --no-built-binaries /root/packages/*.deb \
+      /root/source/ -- null ||
+    { status=$?; tail -n 60 /root/autopkgtest/log; exit $status; }'
 }
 # In a system where autopkgtest installed the package: none of the
 # recommended packages came along, and purging the package leaves none of
 # its files behind.
 no_recommends_then_purge() {
-  in_chroot "$1" 'for pkg in qt6-translations-l10n qt6-wayland; do
+  in_chroot "$1" 'set -e
+    for pkg in qt6-translations-l10n qt6-wayland; do
       ! dpkg-query -W -f="\${db:Status-Abbrev}" "$pkg" 2>/dev/null | grep -q "^ii" ||
         { echo "$pkg, only recommended, is installed"; exit 1; }
     done
     files=$(dpkg-query -L peskolin | while read -r f; do [ -d "$f" ] || echo "$f"; done)
+    [ -n "$files" ] || { echo "peskolin is not installed"; exit 1; }
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq peskolin >/dev/null
     left=$(for f in $files; do [ ! -e "$f" ] || echo "$f"; done)
     [ -z "$left" ] || { echo "left behind by the purge: $left"; exit 1; }

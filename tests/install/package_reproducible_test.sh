@@ -28,12 +28,19 @@ cp "$packages"/*.deb "$scratch/control/"
 "$src/packaging/build-package.sh" --copy "$scratch/source/peskolin"
 
 # The variations that need nothing but this machine: not user_group, which
-# needs a second user account set up for it.
+# needs a second user account set up for it, and not the host and domain
+# names where no user namespace can be made for them (inside a chroot).
+variations=+all,-user_group
+if ! unshare -r --uts true 2>/dev/null; then
+  variations+=,-domain_host
+  echo "no user namespace here: the host and domain names stay as they are"
+fi
 status=0
 (cd "$scratch/source" &&
-   reprotest --variations=+all,-user_group --control-build "$scratch/control" \
+   reprotest --variations="$variations" --control-build "$scratch/control" \
      --store-dir "$scratch/store" peskolin -- null) >"$scratch/reprotest.log" 2>&1 || status=$?
-grep -v '^\(cd \|/usr/bin/c++\|\[ *[0-9]*%\]\)' "$scratch/reprotest.log" | tail -n 40
+# What reprotest says, without the compiler's lines or the script it ran.
+grep -v '^\(cd \|/usr/bin/c++\|\[ *[0-9]*%\]\| \)' "$scratch/reprotest.log" | tail -n 40
 if [[ $status != 0 ]]; then
   echo "FAIL: reprotest finds the package build not reproducible (exit status $status;" \
        "whole log: $scratch/reprotest.log)" >&2
