@@ -67,7 +67,9 @@ package: deps
 	@JOBS=$(JOBS) packaging/build-package.sh build/package
 
 # `make test`, `make package` and an install of the package in a fresh
-# Debian 13 chroot made from this machine's package mirror (root only).
+# Debian 13 chroot made from this machine's package mirror, and autopkgtest
+# on the installed packages of both releases, with and without recommends
+# (root only; tools/debian13-check.sh).
 debian13-check: DEPS = ci
 debian13-check: deps
 	@tools/debian13-check.sh

@@ -50,8 +50,7 @@ copy_tree() {
 # of the tools and libraries the build uses.
 built_from() {
   local tools
-  tools=$(sed -n '/^Build-Depends:/,/^[^ ]/p' "$src/debian/control" |
-          sed -E 's/^Build-Depends://; /^[^ ]/d; s/\([^)]*\)//g; s/,/ /g; s/debhelper-compat/debhelper/')
+  tools=$("$src/tools/install-deps.sh" --print package | sed -n 's/^  //p')
   echo "tree:"
   (cd "$src" && source_files | LC_ALL=C sort -z |
      xargs -0 --no-run-if-empty stat --format='%a %n' | while read -r mode file; do
@@ -59,7 +58,7 @@ built_from() {
      done)
   echo "tools:"
   # shellcheck disable=SC2086  # one name per word
-  dpkg-query -W -f='${Package} ${Version}\n' dpkg-dev g++ $tools 2>&1 | LC_ALL=C sort
+  dpkg-query -W -f='${Package} ${Version}\n' dpkg-dev g++ $tools 2>&1 | LC_ALL=C sort -u
 }
 
 version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
@@ -79,7 +78,7 @@ if [[ -f "$out/$stem.changes" && -f "$out/$stem.deb" ]] &&
 fi
 
 # A fresh copy beside the outputs, where dpkg-buildpackage leaves them.
-rm -rf "$out/peskolin-$upstream" "$out"/peskolin*_"$version"_* "$out/built-from.txt"
+rm -rf "$out/peskolin-$upstream" "$out"/peskolin*_"$version"_* "$out"/*-from.txt
 copy=$out/peskolin-$upstream
 copy_tree "$copy"
 
