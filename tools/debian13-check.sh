@@ -96,6 +96,7 @@ unmount_all() {  # every mount below $work, the deepest first
 }
 cleanup() {
   local status=$?
+  [[ -z ${home_debootstrap:-} ]] || { kill "$home_debootstrap" 2>/dev/null; wait "$home_debootstrap" 2>/dev/null; }
   stop_processes "$root"; stop_processes "$fresh"; stop_processes "$fresh_here"; stop_processes "$home"
   unmount_all
   if awk -v w="$work/" 'index($5 "/", w) == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; then
@@ -194,6 +195,12 @@ git clone --quiet --no-hardlinks "$src" "$work/here"
 mount_system "$root"
 mount_system "$fresh"
 mount_system "$fresh_here"
+# The fresh system of this machine's own release, made meanwhile.
+home_debootstrap=
+if [[ -n $home_suite ]]; then
+  debootstrap --variant=minbase "$home_suite" "$home" "$mirror" >"$work/debootstrap-$home_suite.log" 2>&1 &
+  home_debootstrap=$!
+fi
 
 step "apt-get install git make" in_chroot "$root" \
   'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends git make >/dev/null' ||
@@ -219,9 +226,8 @@ if [[ -f $src/build/package/built-from.txt ]]; then
   cp -a "$src/build/package" "$work/here/build/"
 fi
 if step "make package on this machine" make -C "$work/here" --no-print-directory package </dev/null; then
-  if [[ -n $home_suite ]] &&
-     step "debootstrap $home_suite" debootstrap --variant=minbase "$home_suite" "$home" "$mirror" \
-       >"$work/debootstrap-$home_suite.log" 2>&1; then
+  if [[ -n $home_debootstrap ]] && step "debootstrap $home_suite (made meanwhile)" wait "$home_debootstrap"; then
+    home_debootstrap=
     mount_system "$home"
     put_packages "$home" "$work/here/build/package" "$work/here"
     step "  autopkgtest there" autopkgtest_in "$home" || status=1
