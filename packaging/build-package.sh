@@ -82,10 +82,17 @@ rm -rf "$out/peskolin-$upstream" "$out"/peskolin*_"$version"_* "$out"/*-from.txt
 copy=$out/peskolin-$upstream
 copy_tree "$copy"
 
+# The log starts, as the build daemons' logs do, with the build options:
+# blhc reads the number of parallel jobs there, to know how far apart a
+# compile's progress line and its command may be.
+[[ ${DEB_BUILD_OPTIONS-} == *parallel=* ]] ||
+  DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }parallel=$jobs"
+export DEB_BUILD_OPTIONS
 log=$out/$stem.build
 echo "dpkg-buildpackage in $copy (log: $log)"
-if ! (cd "$copy" && dpkg-buildpackage --build=binary --unsigned-source --unsigned-changes \
-        --jobs-try="$jobs") >"$log" 2>&1; then
+echo "DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS" >"$log"
+if ! (cd "$copy" && dpkg-buildpackage --build=binary --unsigned-source --unsigned-changes) \
+       >>"$log" 2>&1; then
   tail -n 60 "$log" >&2
   echo "build-package.sh: dpkg-buildpackage failed; the whole log is $log" >&2
   exit 1
