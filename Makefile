@@ -72,19 +72,19 @@ flags: DEPS += fuzz flags
 flags: deps
 	@FLAGS_JOBS=$(FLAGS_JOBS) tools/flags-check.sh
 
-# The Debian package: build/package/peskolin_*.deb, to install with
-# `sudo apt install ./build/package/peskolin_*.deb`. Preset package builds
-# only what the package holds, with Debian's build flags; the files, and
-# the resources rcc embeds, carry the last commit's time, so the same commit
-# gives the same bytes.
-package: export SOURCE_DATE_EPOCH := $(shell packaging/source-date-epoch.sh .)
-package: DEPS += package
+# The Debian package: build/package/peskolin_<version>_amd64.deb (and its
+# -dbgsym package, .buildinfo, .changes and build log), to install with
+# `sudo apt install ./build/package/peskolin_*.deb`. dpkg-buildpackage builds
+# it from a clean copy of the tree (packaging/build-package.sh); the same
+# tree and tools give the same bytes, so a second call builds nothing.
+package: DEPS = package
 package: deps
-	@$(MAKE) --no-print-directory build PRESET=package
-	@cmake --build build/package --target deb
+	@JOBS=$(JOBS) packaging/build-package.sh build/package
 
 # `make test`, `make package` and an install of the package in a fresh
-# Debian 13 chroot made from this machine's package mirror (root only).
+# Debian 13 chroot made from this machine's package mirror, and autopkgtest
+# on the installed packages of both releases, with and without recommends
+# (root only; tools/debian13-check.sh).
 debian13-check: DEPS = ci
 debian13-check: deps
 	@tools/debian13-check.sh

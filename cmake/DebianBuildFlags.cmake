@@ -1,11 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Debian's compiler and linker flags for the package build: the optimisation
-# level, the hardening (stack protector, fortified calls, format checks,
-# read-only relocations bound at start-up) and the path mapping that keeps the
-# checkout's location out of the binary. dpkg-buildflags decides them, as it
-# does for every package Debian builds; hardening=+all adds the immediate
-# binding it leaves off by default. GCC on Debian builds position-independent
-# executables by default.
+# Debian's compiler and linker flags, as the package build gets them from
+# debhelper (debian/rules), for a build outside dpkg-buildpackage: the flags
+# check's debian-package set (preset package) runs the engine's tests on
+# them. The optimisation level, the hardening (stack protector, fortified
+# calls, format checks, read-only relocations bound at start-up) and the path
+# mapping that keeps the checkout's location out of the binary.
+# dpkg-buildflags decides them, as it does for every package Debian builds;
+# hardening=+all, as debian/rules asks, adds the immediate binding it leaves
+# off by default. GCC on Debian builds position-independent executables by
+# default.
 #
 # The flags are read once per configure into CMAKE_CXX_FLAGS and the linker
 # flags, ahead of anything the targets add. Use build type None, so no

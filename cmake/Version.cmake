@@ -2,8 +2,12 @@
 # The project's version, written out for everything that shows it: the code's
 # header (cmake/version.h.in) and, from their sources, the manual pages and
 # the AppStream entry (man/, data/). The Debian package takes its version
-# from packaging/debian/changelog, which packaging/build-deb.sh checks
-# against this one.
+# from debian/changelog; its build (debian/rules) names the upstream part in
+# PESKOLIN_PACKAGE_VERSION, and configure stops when it is not this one.
+if(DEFINED PESKOLIN_PACKAGE_VERSION AND NOT PESKOLIN_PACKAGE_VERSION STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "debian/changelog is at version ${PESKOLIN_PACKAGE_VERSION}, the project "
+                      "at ${PROJECT_VERSION}: add a changelog entry for ${PROJECT_VERSION}")
+endif()
 
 # peskolin_version_header(<dir>): <dir>/peskolin_version.h for
 # PROJECT_VERSION. Also run on its own, in script mode, by the test that

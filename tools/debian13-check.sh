@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The two commands as a new user on Debian 13 runs them: a fresh Debian 13
+# The two commands as a new user on Debian 13 runs them, and the package as
+# Debian tests installed packages, on both releases: a fresh Debian 13
 # (trixie) system made with `debootstrap --variant=minbase` from the package
 # mirror this machine's apt sources name, a clean clone of this checkout's
 # last commit in root's home, and there, as root, what the README's Quick
-# start says: install git and make, `make test`, `make package`, and
-# `apt install ./build/package/peskolin_*.deb`. That package, and the one
-# `make package` builds on this machine from the same commit (on Debian 12,
-# a Debian 12 package), are also installed each into an untouched copy of the
-# fresh system, where apt has to fetch every library they depend on. Each
-# step's time is printed; the chroots' mounts go away on every exit, then the
+# start says: install git and make, `make test` (which builds the package
+# with dpkg-buildpackage, builds it again under reprotest and runs lintian
+# and blhc on it), `make package` (which finds that package built already),
+# and `apt install ./build/package/peskolin_*.deb`, then autopkgtest on that
+# installed package. The package is also tested by autopkgtest in an
+# untouched copy of the fresh system, where apt installs what it and the
+# tests need without recommends, and then purged, leaving none of its files.
+# The package `make package` builds on this machine from the same commit (on
+# Debian 12, a Debian 12 package; the one `make test` built here is reused)
+# is tested the same way in a fresh system of this machine's own release,
+# and installed into another copy of the fresh Debian 13 system. Each step's
+# time is printed; the chroots' mounts go away on every exit, then the
 # chroots themselves.
 #
 #   tools/debian13-check.sh            (as root; JOBS=n is passed to make test)
@@ -66,6 +73,8 @@ chmod 0755 "$work"
 root=$work/root
 fresh=$work/fresh
 fresh_here=$work/fresh-here
+home=$work/home
+home_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
 # Processes still running inside a chroot of ours (a test's leftover server)
 # would keep its mounts busy: they end first.
@@ -87,7 +96,8 @@ unmount_all() {  # every mount below $work, the deepest first
 }
 cleanup() {
   local status=$?
-  stop_processes "$root"; stop_processes "$fresh"; stop_processes "$fresh_here"
+  [[ -z ${home_debootstrap:-} ]] || { kill "$home_debootstrap" 2>/dev/null; wait "$home_debootstrap" 2>/dev/null; }
+  stop_processes "$root"; stop_processes "$fresh"; stop_processes "$fresh_here"; stop_processes "$home"
   unmount_all
   if awk -v w="$work/" 'index($5 "/", w) == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; then
     echo "debian13-check.sh: mounts left under $work; not removing it" >&2
@@ -134,8 +144,44 @@ report() {
   printf '  %s\n' "${times[@]}"
 }
 
-install_fresh() {  # <chroot>: apt installs /root/peskolin_*.deb and what it needs
-  in_chroot "$1" 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./root/peskolin_*.deb >/dev/null && peskolin --version'
+# put_packages <chroot> <packages dir> <source tree>: the packages into the
+# chroot's /root/packages and a clean copy of the source, whose debian/tests
+# autopkgtest runs, into its /root/source.
+put_packages() {
+  mkdir -p "$1/root/packages"
+  cp "$2"/*.deb "$1/root/packages/"
+  "$3/packaging/build-package.sh" --copy "$1/root/source"
+}
+# autopkgtest inside the chroot on its /root/packages, the chroot itself the
+# test bed (the null runner), with the tests of /root/source, which it is
+# not to build; it installs the packages and what the tests depend on,
+# without recommends.
+autopkgtest_in() {
+  in_chroot "$1" 'apt-get update -qq &&
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends autopkgtest >/dev/null &&
+    rm -rf /root/autopkgtest &&
+    autopkgtest --quiet --output-dir /root/autopkgtest --no-built-binaries /root/packages/*.deb \
+      /root/source/ -- null ||
+    { status=$?; tail -n 60 /root/autopkgtest/log; exit $status; }'
+}
+# In a system where autopkgtest installed the package: none of the
+# recommended packages came along, and purging the package leaves none of
+# its files behind.
+no_recommends_then_purge() {
+  in_chroot "$1" 'set -e
+    for pkg in qt6-translations-l10n qt6-wayland; do
+      ! dpkg-query -W -f="\${db:Status-Abbrev}" "$pkg" 2>/dev/null | grep -q "^ii" ||
+        { echo "$pkg, only recommended, is installed"; exit 1; }
+    done
+    files=$(dpkg-query -L peskolin | while read -r f; do [ -d "$f" ] || echo "$f"; done)
+    [ -n "$files" ] || { echo "peskolin is not installed"; exit 1; }
+    DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq peskolin >/dev/null
+    left=$(for f in $files; do [ ! -e "$f" ] || echo "$f"; done)
+    [ -z "$left" ] || { echo "left behind by the purge: $left"; exit 1; }
+    echo "$(echo "$files" | wc -l) files installed, none left after the purge"'
+}
+install_fresh() {  # <chroot>: apt installs /root/packages/peskolin_*.deb and what it needs
+  in_chroot "$1" 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./root/packages/peskolin_*.deb >/dev/null && peskolin --version'
 }
 
 here=$(. /etc/os-release && echo "${PRETTY_NAME:-unknown}")
@@ -149,6 +195,12 @@ git clone --quiet --no-hardlinks "$src" "$work/here"
 mount_system "$root"
 mount_system "$fresh"
 mount_system "$fresh_here"
+# The fresh system of this machine's own release, made meanwhile.
+home_debootstrap=
+if [[ -n $home_suite ]]; then
+  debootstrap --variant=minbase "$home_suite" "$home" "$mirror" >"$work/debootstrap-$home_suite.log" 2>&1 &
+  home_debootstrap=$!
+fi
 
 step "apt-get install git make" in_chroot "$root" \
   'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends git make >/dev/null' ||
@@ -158,15 +210,35 @@ if step "make package" in_chroot "$root" 'cd /root/peskolin && make package </de
   step "apt install ./peskolin.deb" in_chroot "$root" \
     'cd /root/peskolin && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./build/package/peskolin_*.deb >/dev/null && peskolin --version' ||
     status=1
-  cp "$root"/root/peskolin/build/package/peskolin_*.deb "$fresh/root/"
-  step "  ...on a fresh system" install_fresh "$fresh" || status=1
+  put_packages "$root" "$root/root/peskolin/build/package" "$root/root/peskolin"
+  step "  autopkgtest there" autopkgtest_in "$root" || status=1
+  put_packages "$fresh" "$root/root/peskolin/build/package" "$root/root/peskolin"
+  step "autopkgtest, fresh system" autopkgtest_in "$fresh" || status=1
+  step "  no recommends, purge" no_recommends_then_purge "$fresh" || status=1
 else
   status=1
 fi
-# The same commit packaged on this machine, for its own release.
+
+# The same commit packaged on this machine, for its own release: the package
+# `make test` built in this checkout serves, when it is of the same tree.
+if [[ -f $src/build/package/built-from.txt ]]; then
+  mkdir -p "$work/here/build"
+  cp -a "$src/build/package" "$work/here/build/"
+fi
 if step "make package on this machine" make -C "$work/here" --no-print-directory package </dev/null; then
-  cp "$work"/here/build/package/peskolin_*.deb "$fresh_here/root/"
-  step "  ...on a fresh system" install_fresh "$fresh_here" || status=1
+  if [[ -n $home_debootstrap ]] && step "debootstrap $home_suite (made meanwhile)" wait "$home_debootstrap"; then
+    home_debootstrap=
+    mount_system "$home"
+    put_packages "$home" "$work/here/build/package" "$work/here"
+    step "  autopkgtest there" autopkgtest_in "$home" || status=1
+    step "  no recommends, purge" no_recommends_then_purge "$home" || status=1
+  else
+    tail -n 20 "$work/debootstrap-$home_suite.log" >&2 || true
+    status=1
+  fi
+  mkdir -p "$fresh_here/root/packages"
+  cp "$work"/here/build/package/peskolin_*.deb "$fresh_here/root/packages/"
+  step "  ...installed on $suite" install_fresh "$fresh_here" || status=1
 else
   status=1
 fi

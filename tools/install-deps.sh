@@ -5,8 +5,16 @@
 # without a password prompt, prints the exact command to run.
 #
 #   install-deps.sh [list…]   (default: build)
-# List "build" is tools/debian-packages.txt (building and running); any other
-# name NAME is tools/debian-packages-NAME.txt (test, package, fuzz, flags, ci).
+#   install-deps.sh --print [list…]   names each list's packages, one a line
+#                                     after the file it is read from, and
+#                                     installs nothing
+# List "package" is what building the Debian package needs: build-essential,
+# which every package build may take for granted, and the Build-Depends of
+# debian/control, where debhelper-compat stands for debhelper, which
+# provides it. List "build" (building and running) is those same packages
+# but debhelper, and tools/debian-packages.txt, what the development build
+# and running need on top of them. Any other name NAME is
+# tools/debian-packages-NAME.txt (test, fuzz, flags, ci).
 #
 # A name the package lists of this machine's apt sources do not know (another
 # release, another distribution) is reported, and the others are installed
@@ -14,18 +22,55 @@
 # quietly without it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+control=$(dirname "$here")/debian/control
+print=
+[[ ${1-} != --print ]] || { print=yes; shift; }
 [[ $# -gt 0 ]] || set -- build
+
+# The names in a package list file: one a line, "#" starts a comment.
+list_names() {
+  local pkg
+  while read -r pkg; do
+    pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
+    [[ -n "$pkg" ]] && echo "$pkg"
+  done <"$1"
+}
+
+# The Build-Depends fields of debian/control, one name a line: the first of
+# alternatives, without versions, architectures or build profiles.
+build_depends() {
+  awk '/^#/ { next }
+       /^[^ \t]/ { field = tolower($0) ~ /^build-depends(-arch|-indep)?:/; sub(/^[^:]*:/, "") }
+       field { print }' "$control" |
+    tr ',' '\n' | sed -E 's/\|.*//; s/\([^)]*\)//g; s/\[[^]]*\]//g; s/<[^>]*>//g; s/:[a-z]+//
+                          s/[[:space:]]//g; /^$/d'
+}
 
 wanted=()
 for name in "$@"; do
-  list=$here/debian-packages.txt
-  [[ $name == build ]] || list=$here/debian-packages-$name.txt
-  [[ -f $list ]] || { echo "install-deps.sh: no package list $list" >&2; exit 2; }
-  while read -r pkg; do
-    pkg=${pkg%%#*}; pkg=${pkg//[[:space:]]/}
-    [[ -n "$pkg" ]] && wanted+=("$pkg")
-  done <"$list"
+  sources=()
+  case $name in
+    package) sources=("$control") ;;
+    build) sources=("$control" "$here/debian-packages.txt") ;;
+    *) sources=("$here/debian-packages-$name.txt") ;;
+  esac
+  for source in "${sources[@]}"; do
+    [[ -f $source ]] || { echo "install-deps.sh: no package list $source" >&2; exit 2; }
+    if [[ $source == "$control" ]]; then
+      names=$(echo build-essential; build_depends)
+      if [[ $name == package ]]; then
+        names=$(sed 's/^debhelper-compat$/debhelper/' <<<"$names")
+      else
+        names=$(grep -vx debhelper-compat <<<"$names" || true)
+      fi
+    else
+      names=$(list_names "$source")
+    fi
+    [[ -z $print ]] || { echo "${source#"$(dirname "$here")"/}"; sed 's/^/  /' <<<"$names"; }
+    while read -r pkg; do [[ -n $pkg ]] && wanted+=("$pkg"); done <<<"$names"
+  done
 done
+[[ -z $print ]] || exit 0
 
 missing=()
 for pkg in "${wanted[@]}"; do

@@ -24,7 +24,7 @@ build          build
 check          build
 test           build test package
 sanitize       build test
-package        build package
+package        package
 fuzz           build fuzz
 flags          build fuzz flags
 debian13-check ci

@@ -1,26 +1,27 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # lintian, with every tag it knows shown (pedantic and informational ones
-# too), has nothing to say about the package. The package's own overrides
-# (packaging/debian/lintian-overrides) each say why their tag does not apply.
+# too), has nothing to say about the build: its .changes, and with it the
+# packages and the .buildinfo it lists. The package's own overrides
+# (debian/peskolin.lintian-overrides) each say why their tag does not apply.
 # As root, lintian runs as nobody: it warns about root privileges otherwise.
 #
-#   deb_lintian_test.sh <package.deb>
+#   package_lintian_test.sh <package.changes>
 set -euo pipefail
-deb=$(realpath "$1")
-command=(lintian --info --display-info --pedantic "$deb")
+changes=$(realpath "$1")
+command=(lintian --info --display-info --pedantic "$changes")
 if [[ $(id -u) == 0 ]]; then
   # A copy the user nobody can read, whatever the modes of the folders above
-  # the package or above TMPDIR (a checkout in /root, a folder of mktemp -d).
+  # the build or above TMPDIR (a checkout in /root, a folder of mktemp -d).
   copy=$(mktemp -d /tmp/peskolin-lintian.XXXXXX)
   trap 'rm -rf "$copy"' EXIT
   chmod 0755 "$copy"
-  install -m 0644 "$deb" "$copy/"
+  dcmd install -m 0644 "$changes" "$copy/"
   # runuser keeps the working folder, and lintian stops when it cannot
   # enter it: nobody starts in the copy's folder instead.
   cd "$copy"
   command=(runuser -u nobody -- env HOME="$copy" TMPDIR=/tmp lintian --info --display-info
-           --pedantic "$copy/$(basename "$deb")")
+           --pedantic "$copy/$(basename "$changes")")
 fi
 status=0
 output=$("${command[@]}" 2>&1) || status=$?
@@ -29,4 +30,5 @@ if [[ -n "$output" || $status != 0 ]]; then
   echo "FAIL: lintian reports the above (exit status $status)" >&2
   exit 1
 fi
-echo "lintian: nothing to report on $(basename "$deb")"
+echo "lintian: nothing to report on $(basename "$changes") and the files it lists:"
+dcmd --deb --buildinfo echo "$changes" | tr ' ' '\n' | sed 's:.*/:  :'
