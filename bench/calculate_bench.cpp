@@ -53,7 +53,7 @@ void BM_Calculate(benchmark::State& bench) {
   for (auto _ : bench) {
     state.OperationCode = static_cast<std::int32_t>(c.operation);
     state.UnaryMode = calc::IsUnary(c.operation);
-    calc::Calculate(state, window);
+    calc::CalculateInWindow(state, window);
     benchmark::DoNotOptimize(window.result.data());
   }
 }
