@@ -22,8 +22,6 @@ namespace ui {
 namespace {
 // The bar counts in thousandths, so that it moves smoothly across the field.
 constexpr int kProgressSteps = 1000;
-// How often the bar reads the worker's progress.
-constexpr int kProgressPollMs = 50;
 }  // namespace
 
 // What the worker and the window's thread share for one operation: the
@@ -42,7 +40,7 @@ LongOperation::LongOperation(QWidget& area, QWidget& stays) : area_(area), stays
   escape_->setEnabled(false);
   connect(escape_, &QShortcut::activated, this, [this] { Cancel(); });
   progress_timer_.setInterval(kProgressPollMs);
-  connect(&progress_timer_, &QTimer::timeout, this, [this] { ShowProgress(); });
+  connect(&progress_timer_, &QTimer::timeout, this, [this] { Poll(); });
 }
 
 LongOperation::~LongOperation() {
@@ -55,7 +53,9 @@ void LongOperation::Start(Work work, Done done) {
   if (Running()) return;
   auto job = std::make_shared<Job>();
   job_ = job;
-  worker_ = std::thread([this, job, work = std::move(work)] {
+  // The worker computes and nothing else: no Qt, no call back into the
+  // window, which looks for the outcome on its timer.
+  worker_ = std::thread([job, work = std::move(work)] {
     calc::Outcome outcome = work(job->progress);
     {
       const std::lock_guard lock(job->mutex);
@@ -63,9 +63,6 @@ void LongOperation::Start(Work work, Done done) {
       job->done = true;
     }
     job->finished.notify_one();
-    // Queued to the window's thread; the destructor joins this thread before
-    // the object goes, and a delivery nobody waits for any more is dropped.
-    QMetaObject::invokeMethod(this, [this, job] { Finish(job); }, Qt::QueuedConnection);
   });
   bool quick = false;
   {
@@ -86,14 +83,23 @@ void LongOperation::Cancel() {
   if (job_ != nullptr) job_->progress.Cancel();
 }
 
-void LongOperation::Finish(const std::shared_ptr<Job>& job) {
-  if (job != job_) return;  // delivered already, before Start returned
+void LongOperation::Poll() {
+  if (job_ == nullptr) return;
+  bool done = false;
+  {
+    const std::lock_guard lock(job_->mutex);
+    done = job_->done;
+  }
+  if (!done) {
+    ShowProgress();
+    return;
+  }
+  const std::shared_ptr<Job> job = std::move(job_);
   worker_.join();
-  job_.reset();
   Idle();
-  const Done done = std::move(done_);
+  const Done deliver = std::move(done_);
   done_ = nullptr;
-  done(job->outcome);
+  deliver(job->outcome);
 }
 
 void LongOperation::SetProgressHost(QWidget& host) {
@@ -144,7 +150,7 @@ void LongOperation::Idle() {
 
 // Over the host's inside, its frame left showing, in the window's font.
 void LongOperation::ShowProgress() {
-  if (progress_ == nullptr || host_ == nullptr || job_ == nullptr || running_.elapsed() < kProgressDelayMs) return;
+  if (progress_ == nullptr || host_ == nullptr || running_.elapsed() < kProgressDelayMs) return;
   if (progress_->isHidden()) {
     const int frame = host_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, host_);
     progress_->setGeometry(host_->geometry().adjusted(frame, frame, -frame, -frame));
@@ -153,7 +159,7 @@ void LongOperation::ShowProgress() {
     progress_->show();
     progress_->raise();
   }
-  const double done = std::clamp(job_->progress.Done(), 0.0, 1.0);
+  const double done = job_ != nullptr ? std::clamp(job_->progress.Done(), 0.0, 1.0) : 0.0;
   progress_->setValue(static_cast<int>(std::lround(done * kProgressSteps)));
 }
 

@@ -14,14 +14,15 @@
 //                            unavailable; the busy cursor shows
 //   from kProgressDelayMs    a progress bar over the host (the result field)
 //                            shows the share done, read from the worker on a
-//                            timer
+//                            timer every kProgressPollMs
 //   Esc, or Cancel()         the worker stops within 2^20 steps
 //   the worker done          the controls enabled again, the focus back where
 //                            it was, then the outcome delivered (a cancelled
 //                            one says so and writes nothing)
 //
-// The work runs on a thread that runs nothing else, and the window's thread
-// only reads the worker's progress and sets its cancel flag, both atomics.
+// The work runs on a thread that runs nothing else, not even Qt: the
+// window's thread reads the worker's progress and sets its cancel flag (both
+// atomics), and takes the outcome on the same timer once the worker is done.
 // The destructor cancels a running operation and joins its thread, so
 // quitting meanwhile ends at once.
 #pragma once
@@ -55,6 +56,7 @@ class LongOperation final : public QObject {
 
   static constexpr int kQuickMs = 50;
   static constexpr int kProgressDelayMs = 300;
+  static constexpr int kProgressPollMs = 50;
 
   using Work = std::function<calc::Outcome(calc::Progress&)>;
   using Done = std::function<void(const calc::Outcome&)>;
@@ -74,7 +76,7 @@ class LongOperation final : public QObject {
 
  private:
   struct Job;
-  void Finish(const std::shared_ptr<Job>& job);
+  void Poll();
   void Busy();
   void Idle();
   void ShowProgress();

@@ -23,10 +23,12 @@
 #include "tests/qtest_try.h"
 #include "ui/long_operation.h"
 #include "ui/texts.h"
+#include "accessible_requests.h"
 #include "ui_test_support.h"
 
 using peskolin_test::Form;
 using peskolin_test::MessageCatcher;
+using namespace peskolin_test::requests;
 
 namespace {
 
@@ -62,93 +64,6 @@ QString EnterWorstPower(const Form& form) {
 bool OperationOver() {
   QTest::qWait(0);
   return !BusyCursorUp();
-}
-
-// What no request may change while an operation runs.
-QString Picture(const Form& form) {
-  QStringList parts;
-  for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
-    parts << QStringLiteral("%1 \"%2\"").arg(QLatin1String(name), form.Edit(name)->text());
-  }
-  parts << QStringLiteral("Edit3 at %1 px").arg(form.Edit("Edit3")->font().pixelSize());
-  for (const char* name : {"CheckBox1", "CheckBox2"}) {
-    const bool ticked = form.Find<QCheckBox>(name)->isChecked();
-    parts << QStringLiteral("%1 %2").arg(QLatin1String(name), ticked ? "ticked" : "not");
-  }
-  parts << QStringLiteral("block %1").arg(form.Find("Button1")->isVisible() ? "shown" : "hidden");
-  return parts.join(QStringLiteral(", "));
-}
-
-QAccessibleInterface* Accessible(QWidget& control) { return QAccessible::queryAccessibleInterface(&control); }
-
-QStringList ActionNames(QWidget& control) {
-  QAccessibleActionInterface* actions = Accessible(control)->actionInterface();
-  return actions != nullptr ? actions->actionNames() : QStringList();
-}
-
-// One kind of request a screen reader or a queued call makes of a control,
-// made whether or not the control offers it.
-using Request = void (*)(QWidget& control);
-
-void Press(QWidget& control) {
-  if (auto* actions = Accessible(control)->actionInterface()) actions->doAction(QAccessibleActionInterface::pressAction());
-}
-void Toggle(QWidget& control) {
-  if (auto* actions = Accessible(control)->actionInterface()) actions->doAction(QAccessibleActionInterface::toggleAction());
-}
-void SetValueText(QWidget& control) { Accessible(control)->setText(QAccessible::Value, QStringLiteral("7")); }
-void EditText(QWidget& control) {
-  QAccessibleInterface* accessible = Accessible(control);
-  QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
-  if (editable == nullptr) return;
-  editable->replaceText(0, accessible->textInterface()->characterCount(), QStringLiteral("8"));
-  editable->insertText(0, QStringLiteral("9"));
-  editable->deleteText(0, 1);
-}
-void QueuedClick(QWidget& control) {
-  if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
-    QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
-  }
-}
-
-struct RequestKind {
-  const char* name;
-  Request send;
-};
-constexpr RequestKind kRequests[] = {
-    {"press", Press}, {"toggle", Toggle}, {"set-text", SetValueText}, {"editable text", EditText},
-    {"queued click", QueuedClick},
-};
-
-// Each kind of control.
-constexpr const char* kTargets[] = {"Button12", "Button3", "Button22", "CheckBox1", "CheckBox2",
-                                    "Edit1",    "Edit2",   "Edit3",    "Image1"};
-
-// Every request on every target; what changed the window, by request.
-QStringList SendEveryRequest(const Form& form, const QString& held) {
-  QStringList changed;
-  for (const char* target : kTargets) {
-    for (const RequestKind& request : kRequests) {
-      request.send(*form.Find(target));
-      const QString now = Picture(form);
-      if (now != held) changed << QStringLiteral("%1 on %2: %3").arg(QLatin1String(request.name), target, now);
-    }
-  }
-  return changed;
-}
-
-// The window's controls as a screen reader finds them: each one's name with
-// "disabled" or "enabled" and the actions it offers.
-QStringList AccessibleStates(const Form& form) {
-  QStringList states;
-  for (QWidget* control : form.Find("ClientArea")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    QAccessibleInterface* accessible = Accessible(*control);
-    if (accessible == nullptr || accessible->role() == QAccessible::ProgressBar) continue;
-    states << QStringLiteral("%1 %2 [%3]")
-                  .arg(control->objectName(), accessible->state().disabled ? "disabled" : "enabled",
-                       ActionNames(*control).join(u','));
-  }
-  return states;
 }
 
 // A message window, were one to open, is closed without the keyboard.
