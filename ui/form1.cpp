@@ -341,6 +341,12 @@ void TForm1::OperationClick(calc::Operation code) {
         return calc::Calculate(state, request, &progress);
       },
       [this](const calc::Outcome& outcome) {
+        // Closed meanwhile: the worker may have finished before it saw the
+        // cancel, and nothing is shown once the window has gone.
+        if (!isVisible()) {
+          state_ = outcome.state;
+          return;
+        }
         shell_.Dispatch([this, &outcome] { calc::ApplyOutcome(outcome, state_, *this); });
       });
 }
