@@ -16,9 +16,9 @@
 //                            shows the share done, read from the worker on a
 //                            timer every kProgressPollMs
 //   Esc, or Cancel()         the worker stops within 2^20 steps
-//   the worker done          the controls enabled again, the focus back where
-//                            it was, then the outcome delivered (a cancelled
-//                            one says so and writes nothing)
+//   the worker done          seen on that timer: the controls enabled again,
+//                            the focus back where it was, then the outcome
+//                            delivered (a cancelled one says so)
 //
 // The work runs on a thread that runs nothing else, not even Qt: the
 // window's thread reads the worker's progress and sets its cancel flag (both
