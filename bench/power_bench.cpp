@@ -113,7 +113,13 @@ __attribute__((noinline)) double BareChain(double a, std::uint64_t steps) {
   return r;
 }
 
+// The chain is a pure function of its arguments, which the compiler may
+// know however it is kept out of line: they are hidden from it, so that a
+// second timing of the same chain is not the first one's result over again.
+// (An SSE register for the double: benchmark::DoNotOptimize may pass a
+// double through a general register and lose it.)
 double TimeBareChainOnce(double a, std::uint64_t steps) {
+  asm volatile("" : "+x"(a), "+r"(steps));
   const auto start = std::chrono::steady_clock::now();
   benchmark::DoNotOptimize(BareChain(a, steps));
   const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
@@ -251,7 +257,8 @@ void PowerOnWorker(benchmark::State& state) {
     total_ns += elapsed.count();
   }
   const double per_call = total_ns / static_cast<double>(state.iterations());
-  state.counters["vs_bare_chain"] = per_call / std::min(bare_before_ns, TimeBareChainOnce(a, steps));
+  const double chain_ns = std::min(bare_before_ns, TimeBareChainOnce(a, steps));
+  state.counters["vs_bare_chain"] = per_call / chain_ns;
 }
 
 // Plain before fast, case by case, so that each fast figure is compared with

@@ -35,10 +35,6 @@ struct LongOperation::Job {
 };
 
 LongOperation::LongOperation(QWidget& area, QWidget& stays) : area_(area), stays_(stays) {
-  escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), &area_);
-  escape_->setContext(Qt::WindowShortcut);
-  escape_->setEnabled(false);
-  connect(escape_, &QShortcut::activated, this, [this] { Cancel(); });
   progress_timer_.setInterval(kProgressPollMs);
   connect(&progress_timer_, &QTimer::timeout, this, [this] { Poll(); });
 }
@@ -129,6 +125,12 @@ void LongOperation::Busy() {
     disabled_.emplace_back(control);
   }
   QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+  // Made for the first long operation: nothing of it at start-up.
+  if (escape_ == nullptr) {
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), &area_);
+    escape_->setContext(Qt::WindowShortcut);
+    connect(escape_, &QShortcut::activated, this, [this] { Cancel(); });
+  }
   escape_->setEnabled(true);
   progress_timer_.start();
 }
