@@ -50,12 +50,21 @@ bench:
 # AddressSanitizer and UndefinedBehaviorSanitizer (preset asan), and only
 # what they run: the package and memcheck tests check nothing the
 # sanitizers add to. The monkey test takes fewer steps in that build.
+# Then the tests of the worker thread, the window's long-operation and
+# input tests, with ThreadSanitizer (preset tsan).
+TSAN_TESTS := ui-long-operation-test ui-input-gate-test
+# halt_on_error: a report fails the test; the build-time renderers run
+# under TSan too, hence the suppressions for the build as well.
+TSAN_SETTINGS := halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/sanitize/tsan.supp
 sanitize:
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
 	  $(MAKE) --no-print-directory test PRESET=asan DEPS='build test' \
 	    TARGETS='tests-engine tests-window tests-desktop' LABELS='engine|window|desktop'
+	@$(MAKE) --no-print-directory configure PRESET=tsan DEPS="build test"
+	@TSAN_OPTIONS=$(TSAN_SETTINGS) cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
+	TSAN_OPTIONS=$(TSAN_SETTINGS) ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 
 # libFuzzer targets (clang) for the operand conversions, the result
 # formatting and a^b's fast steps, FUZZ_SECONDS per target, JOBS at once.

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Calculate end to end through a fixture window: conversion of both operand
-// texts, the operation, the store and the formatting, for each operation.
+// texts, the operation, the store and the formatting, for each operation;
+// then a short a^b in place and on a worker thread, the cost of the thread.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <thread>
 
 #include "calc/calculator.h"
 #include "calc/decimal_separator.h"
@@ -53,10 +55,33 @@ void BM_Calculate(benchmark::State& bench) {
   for (auto _ : bench) {
     state.OperationCode = static_cast<std::int32_t>(c.operation);
     state.UnaryMode = calc::IsUnary(c.operation);
-    calc::Calculate(state, window);
+    calc::CalculateInWindow(state, window);
     benchmark::DoNotOptimize(window.result.data());
   }
 }
 BENCHMARK(BM_Calculate)->DenseRange(0, std::size(kCases) - 1)->ArgName("operation");
+
+// What the worker costs a short a^b (the window's quick path, without Qt):
+// Calculate in place, and on a thread started for it and joined.
+void BM_ShortPower(benchmark::State& bench) {
+  calc::ResetFloatingPointEnvironment();
+  const Case& c = kCases[std::size(kCases) - 1];
+  calc::CalculatorState state;
+  state.OperationCode = static_cast<std::int32_t>(c.operation);
+  const calc::Request request{std::u16string(c.a), std::u16string(c.b), true, u','};
+  const bool on_worker = bench.range(0) == 1;
+  for (auto _ : bench) {
+    calc::Progress progress;
+    calc::Outcome outcome;
+    if (on_worker) {
+      std::thread worker([&] { outcome = calc::Calculate(state, request, &progress); });
+      worker.join();
+    } else {
+      outcome = calc::Calculate(state, request, &progress);
+    }
+    benchmark::DoNotOptimize(outcome.text.data());
+  }
+}
+BENCHMARK(BM_ShortPower)->Arg(0)->Arg(1)->ArgName("on_worker");
 
 }  // namespace

@@ -15,6 +15,8 @@
 // step among them) PowerFast also times that chain over the same count just
 // before and just after the fast run and reports vs_bare_chain, the fast time
 // over the faster chain's. PowerBareChain times the chain alone, 2^31 steps.
+// PowerOnWorker times the worst case as the window runs it: Calculate from
+// the field texts, reporting its progress, on a thread started for it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,7 +28,9 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 
+#include "calc/calculator.h"
 #include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
@@ -109,7 +113,13 @@ __attribute__((noinline)) double BareChain(double a, std::uint64_t steps) {
   return r;
 }
 
+// The chain is a pure function of its arguments, which the compiler may
+// know however it is kept out of line: they are hidden from it, so that a
+// second timing of the same chain is not the first one's result over again.
+// (An SSE register for the double: benchmark::DoNotOptimize may pass a
+// double through a general register and lose it.)
 double TimeBareChainOnce(double a, std::uint64_t steps) {
+  asm volatile("" : "+x"(a), "+r"(steps));
   const auto start = std::chrono::steady_clock::now();
   benchmark::DoNotOptimize(BareChain(a, steps));
   const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
@@ -216,10 +226,46 @@ void PowerBareChain(benchmark::State& state) {
   state.counters["ns_per_step"] = total_ns / static_cast<double>(state.iterations()) / static_cast<double>(steps);
 }
 
+// The worst case (kCases' first without a closed form) through Calculate on
+// a worker thread, with the progress the window reads; its result checked
+// against IntegerPower's before the timing.
+void PowerOnWorker(benchmark::State& state) {
+  calc::ResetFloatingPointEnvironment();
+  const Case& worst = *std::find_if(std::begin(kCases), std::end(kCases), LongWithoutClosedForm);
+  calc::CalculatorState before;
+  before.OperationCode = static_cast<std::int32_t>(calc::Operation::kPower);
+  const calc::Request request{worst.a, std::u16string(calc::FromUtf8(std::to_string(worst.count))), true, u','};
+  const double a = OperandA(worst);
+  const auto on_worker = [&] {
+    calc::Progress progress;
+    calc::Outcome outcome;
+    std::thread worker([&] { outcome = calc::Calculate(before, request, &progress); });
+    worker.join();
+    return outcome;
+  };
+  if (on_worker().state.ResultValue != Fast(a, worst.count)) {
+    state.SkipWithError("the worker's result differs from IntegerPower's");
+    return;
+  }
+  const auto steps = static_cast<std::uint64_t>(std::abs(static_cast<double>(worst.count)));
+  const double bare_before_ns = TimeBareChainOnce(a, steps);
+  double total_ns = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(on_worker());
+    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
+    total_ns += elapsed.count();
+  }
+  const double per_call = total_ns / static_cast<double>(state.iterations());
+  const double chain_ns = std::min(bare_before_ns, TimeBareChainOnce(a, steps));
+  state.counters["vs_bare_chain"] = per_call / chain_ns;
+}
+
 // Plain before fast, case by case, so that each fast figure is compared with
 // a plain figure taken moments earlier.
 const bool kRegistered = [] {
   benchmark::RegisterBenchmark("PowerBareChain/2^31", PowerBareChain)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::RegisterBenchmark("PowerOnWorker/worst case", PowerOnWorker)->Unit(benchmark::kMillisecond)->Iterations(1);
   for (const Case& c : kCases) {
     benchmark::RegisterBenchmark((std::string("PowerPlain/") + c.label).c_str(), PowerPlain, &c)
         ->Unit(benchmark::kMillisecond)

@@ -2,17 +2,25 @@
 // The calculator state and Calculate, the one routine behind every
 // operation.
 //
-// An operation's handler sets OperationCode and UnaryMode, then calls Calculate,
-// which reads the operand fields afresh, converts them, computes in 80-bit
-// arithmetic and writes the 18-digit result into the result field. The two
-// expected refusals (kMissingOperandMessage, kDivisionByZeroMessage in
-// messages.h) are shown through the window as information messages; a bad operand text or an
-// arithmetic fault leaves Calculate as an exception (errors.h) for the shell
-// to show.
+// An operation's handler sets OperationCode and UnaryMode and reads the
+// window into a Request (the operand texts, the degrees tick, the decimal
+// separator). Calculate is a pure function of the state and the request: it
+// converts, computes in 80-bit arithmetic and returns an Outcome, touching
+// nothing outside its arguments, so that it may run on any thread. The
+// window's thread then applies the outcome (ApplyOutcome): the new state, and
+// one of
+//   the 18-digit result text          -> written into the result field
+//   a refusal (kMissingOperandMessage, kDivisionByZeroMessage in messages.h)
+//                                     -> the information message; for the
+//                                        division by zero field B is emptied
+//   an error (errors.h)               -> rethrown, for the shell's error box
+//   cancelled (a long a^b stopped)    -> nothing written
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -88,8 +96,44 @@ struct CalculatorState {
   std::int32_t PowerCount = 0;
 };
 
-// What Calculate needs of the window. The window implements it; tests use a
-// fixture.
+// What an operation reads of the window, taken when it starts.
+struct Request {
+  std::u16string a_text;
+  std::u16string b_text;  // unread by a one-operand operation
+  bool degrees = true;    // true: angles in degrees
+  char16_t separator = u',';
+};
+
+// Shared by the thread that computes and the one that watches: a long a^b
+// reports its share done (0 to 1) about every 2^20 steps and stops at the
+// next report once cancelled.
+class Progress {
+ public:
+  void Cancel() noexcept { cancelled_.store(true, std::memory_order_relaxed); }
+  bool Cancelled() const noexcept { return cancelled_.load(std::memory_order_relaxed); }
+  double Done() const noexcept { return done_.load(std::memory_order_relaxed); }
+  void Report(double done) noexcept { done_.store(done, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<bool> cancelled_{false};
+  std::atomic<double> done_{0.0};
+};
+
+struct Outcome {
+  enum class Kind : std::uint8_t { kResult, kRefused, kFailed, kCancelled };
+  Kind kind = Kind::kResult;
+  CalculatorState state;        // the state as the operation left it
+  std::u16string text;          // the result text, or the refusal's message
+  bool empty_field_b = false;   // after the refusal of a division by zero
+  std::exception_ptr error;     // kFailed: a calc::Exception, as thrown
+};
+
+// Starts from the engine's own floating-point environment, whatever the
+// calling thread's; never throws (an error is part of the outcome).
+Outcome Calculate(const CalculatorState& state, const Request& request, Progress* progress = nullptr);
+
+// What the window does for an operation. The window implements it; tests use
+// a fixture.
 class CalculatorWindow {
  public:
   virtual ~CalculatorWindow() = default;
@@ -100,12 +144,18 @@ class CalculatorWindow {
   virtual void SetFieldBText(std::u16string_view text) = 0;
   // Modal: returns when the user has closed the message.
   virtual void ShowInformation(std::u16string_view text) = 0;
-  // Asked about every 2^20 steps of a long a^b, with the share of its steps
-  // done so far (0 to 1); the window keeps itself painted here. false
-  // abandons the operation: Calculate returns and writes nothing more.
-  virtual bool ContinueLongOperation(double /*done*/) { return true; }
 };
 
-void Calculate(CalculatorState& state, CalculatorWindow& window);
+// The request for the operation state.OperationCode, read from the window
+// (field B only for a two-operand operation) with the process-wide separator.
+Request ReadRequest(const CalculatorState& state, const CalculatorWindow& window);
+
+// On the window's thread: state := outcome.state, then the result written,
+// the refusal shown (and field B emptied), or the error rethrown.
+void ApplyOutcome(const Outcome& outcome, CalculatorState& state, CalculatorWindow& window);
+
+// All three on the calling thread, for an operation that takes no time worth
+// a thread: ReadRequest, Calculate, ApplyOutcome.
+void CalculateInWindow(CalculatorState& state, CalculatorWindow& window);
 
 }  // namespace calc

@@ -111,11 +111,13 @@ bool ParseNumber(std::u16string_view text, char16_t separator, NumberText& out) 
 
 }  // namespace
 
-long double OperandToNumber(std::u16string_view text) {
+long double OperandToNumber(std::u16string_view text) { return OperandToNumber(text, DecimalSeparator()); }
+
+long double OperandToNumber(std::u16string_view text, char16_t separator) {
   // The conversion may overflow internally; the caller must see no flag of it.
   const FpuEnvironmentGuard guard;
   NumberText parsed;
-  if (!ParseNumber(text, DecimalSeparator(), parsed)) throw InvalidFloatText(text);
+  if (!ParseNumber(text, separator, parsed)) throw InvalidFloatText(text);
   // An infinite mantissa stays infinite, and the scaling only grows or only
   // shrinks, so checking before and after covers every intermediate value.
   if (std::isinf(parsed.mantissa)) throw InvalidFloatText(text);

@@ -35,7 +35,10 @@
 
 namespace calc {
 
+// The separator is the process-wide one (decimal_separator.h) unless given:
+// an operation on another thread is handed the one read when it started.
 long double OperandToNumber(std::u16string_view text);
+long double OperandToNumber(std::u16string_view text, char16_t separator);
 std::int32_t OperandToInteger(std::u16string_view text);
 
 }  // namespace calc

@@ -29,8 +29,6 @@ long double RoundToInteger(long double x) {
 static_assert(EstimateDecimalExponent(0) == 1 && EstimateDecimalExponent(-1) == 0);
 static_assert(EstimateDecimalExponent(59) == 18 && EstimateDecimalExponent(-1074) == -323);
 
-// The one place the separator is written.
-void AppendSeparator(std::u16string& text) { text += DecimalSeparator(); }
 
 void AppendDigits(std::u16string& text, const std::string& digits, std::size_t from,
                   std::size_t to) {
@@ -76,7 +74,11 @@ DecimalDigits FloatToDecimal(double value) {
   return result;
 }
 
-std::u16string FormatResult(double value) {
+std::u16string FormatResult(double value) { return FormatResult(value, DecimalSeparator()); }
+
+std::u16string FormatResult(double value, char16_t separator) {
+  // The one place the separator is written.
+  const auto append_separator = [separator](std::u16string& text) { text += separator; };
   const DecimalDigits d = FloatToDecimal(value);
   if (d.digits.empty()) return u"0";
 
@@ -88,7 +90,7 @@ std::u16string FormatResult(double value) {
   if (x >= -3 && x <= kDigits) {
     if (x <= 0) {
       text += u'0';
-      AppendSeparator(text);
+      append_separator(text);
       text.append(static_cast<std::size_t>(-x), u'0');
       AppendDigits(text, d.digits, 0, count);
     } else {
@@ -96,7 +98,7 @@ std::u16string FormatResult(double value) {
       AppendDigits(text, d.digits, 0, whole < count ? whole : count);
       if (whole > count) text.append(whole - count, u'0');
       if (count > whole) {
-        AppendSeparator(text);
+        append_separator(text);
         AppendDigits(text, d.digits, whole, count);
       }
     }
@@ -105,7 +107,7 @@ std::u16string FormatResult(double value) {
 
   AppendDigits(text, d.digits, 0, 1);
   if (count > 1) {
-    AppendSeparator(text);
+    append_separator(text);
     AppendDigits(text, d.digits, 1, count);
   }
   text += u'E';

@@ -54,6 +54,8 @@ DecimalDigits FloatToDecimal(double value);
 //   e = 0 -> 1    e = -1 -> 0    e = 59 -> 18    e = -1074 -> -323
 constexpr int EstimateDecimalExponent(int e) { return ((e * 19728) >> 16) + 1; }
 // Finite doubles only, as FloatToDecimal: anything else throws EInvalidOp.
+// The separator as for OperandToNumber: the process-wide one unless given.
 std::u16string FormatResult(double value);
+std::u16string FormatResult(double value, char16_t separator);
 
 }  // namespace calc

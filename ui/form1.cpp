@@ -24,6 +24,8 @@
 #include "ui/artwork.h"
 #include "ui/form1_layout.h"
 #include "ui/form1_style.h"
+#include "ui/gated_accessible.h"
+#include "ui/input_gate.h"
 #include "ui/key_filter.h"
 #include "ui/picture_button.h"
 #include "ui/qt_text.h"
@@ -55,7 +57,8 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
     : QScrollArea(parent), state_(state), shell_(shell) {
   // The screen pixels' factory last: it wraps what the others make.
   static const bool accessible_factory_installed =
-      (QAccessible::installFactory(&Form1Accessible), ReportScreenPixelsOnAccessibilityBus(), true);
+      (QAccessible::installFactory(&Form1Accessible), QAccessible::installFactory(&GatedControlAccessible),
+       ReportScreenPixelsOnAccessibilityBus(), true);
   (void)accessible_factory_installed;
   setObjectName(ToQString(kForm1Name));
   // Caption only: no system menu, no minimise, maximise or close button.
@@ -93,7 +96,6 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   BuildControls();
   setWidget(client_);
   ConnectHandlers();
-  long_operation_.HoldStill(*client_, *Control<QAbstractButton>(NameOf(kClosesWindow)));
 
   // The stored client size, scaled with the controls (so that all of them
   // show at start, whatever font was obtained), and never smaller than
@@ -157,7 +159,8 @@ void TForm1::BuildControls() {
   field_b_ = Control<QLineEdit>(NameOf(kFieldB));
   result_field_ = Control<QLineEdit>(NameOf(kResultField));
   result_display_ = new ResultDisplay(*result_field_);
-  long_operation_.SetProgressHost(*result_field_);
+  long_operation_ = std::make_unique<LongOperation>(*client_, *Control<QWidget>(NameOf(kClosesWindow)));
+  long_operation_->SetProgressHost(*result_field_);
   engineering_box_ = Control<QCheckBox>(NameOf(kEngineeringBox));
   degrees_box_ = Control<QCheckBox>(NameOf(kDegreesBox));
   degrees_box_->setChecked(true);  // degrees, although hidden at start
@@ -222,12 +225,18 @@ QWidget* TForm1::NewControl(const ControlLayout& layout) {
 
 void TForm1::ConnectHandlers() {
   // Every handler started by a signal goes through the shell, so that no
-  // exception ever unwinds through Qt's signal emission; none starts while
-  // an operation runs (the control that asks is the signal's sender).
+  // exception ever unwinds through Qt's signal emission. A click runs only
+  // when its button takes input: a screen reader's press completes a tenth
+  // of a second after it was asked for, when an operation may have started
+  // or a message opened meanwhile.
   const auto dispatch = [this](auto handler) {
     return [this, handler] {
-      if (long_operation_.Admits(sender())) shell_.Dispatch(handler);
+      const auto* control = qobject_cast<const QWidget*>(sender());
+      if (control == nullptr || TakesInput(*control)) shell_.Dispatch(handler);
     };
+  };
+  const auto dispatch_always = [this](auto handler) {
+    return [this, handler] { shell_.Dispatch(handler); };
   };
   // Each clickable row's handler. A check box's runs on every flip of its
   // tick, once the tick is flipped: a click or Space, and also a screen
@@ -236,7 +245,7 @@ void TForm1::ConnectHandlers() {
     if (layout.does.handler == kNoHandler) continue;
     auto* control = Control<QAbstractButton>(layout.name.data());
     if (layout.kind == kCheckBox) {
-      connect(control, &QAbstractButton::toggled, this, dispatch(ClickHandler(layout)));
+      connect(control, &QAbstractButton::toggled, this, dispatch_always(ClickHandler(layout)));
     } else {
       connect(control, &QAbstractButton::clicked, this, dispatch(ClickHandler(layout)));
     }
@@ -271,24 +280,18 @@ bool TForm1::DegreesTicked() const { return degrees_box_->isChecked(); }
 // Setting a text from code changes nothing when it is equal; otherwise the
 // field's change handler runs once, before this returns. A screen reader
 // says it, the same result again included (result_announcement.h).
-// Both are the operation's own writes, which the long-operation guard lets
-// stand.
 void TForm1::SetResultText(std::u16string_view text) {
-  const LongOperationGuard::Writing writing(long_operation_);
   const QString result = ToQString(text);
   result_display_->Show(result);
   AnnounceResult(*result_field_, result);
 }
 
 void TForm1::SetFieldBText(std::u16string_view text) {
-  const LongOperationGuard::Writing writing(long_operation_);
   const QString value = ToQString(text);
   if (field_b_->text() != value) field_b_->setText(value);
 }
 
 void TForm1::ShowInformation(std::u16string_view text) { shell_.ShowInformation(text); }
-
-bool TForm1::ContinueLongOperation(double done) { return long_operation_.Continue(done); }
 
 // --- Events ------------------------------------------------------------------
 
@@ -323,7 +326,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // No question is asked; a long a^b in progress sees this and stops.
-  long_operation_.RequestClose();
+  long_operation_->Cancel();
   event->accept();
 }
 
@@ -332,8 +335,24 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::OperationClick(calc::Operation code) {
   state_.OperationCode = static_cast<std::int32_t>(code);
   state_.UnaryMode = calc::IsUnary(code);
-  const LongOperationGuard::Scope long_operation(long_operation_);
-  calc::Calculate(state_, *this);
+  if (code != calc::Operation::kPower) {
+    calc::CalculateInWindow(state_, *this);
+    return;
+  }
+  // Up to two thousand million steps: on the worker, the window kept alive.
+  long_operation_->Start(
+      [state = state_, request = calc::ReadRequest(state_, *this)](calc::Progress& progress) {
+        return calc::Calculate(state, request, &progress);
+      },
+      [this](const calc::Outcome& outcome) {
+        // Closed meanwhile: the worker may have finished before it saw the
+        // cancel, and nothing is shown once the window has gone.
+        if (!isVisible()) {
+          state_ = outcome.state;
+          return;
+        }
+        shell_.Dispatch([this, &outcome] { calc::ApplyOutcome(outcome, state_, *this); });
+      });
 }
 
 // The pad writes to the end of field A's whole text, wherever the focus,

@@ -4,11 +4,11 @@
 // It builds itself and binds its handlers from the stored layout
 // (form1_layout.h), implements the engine's window interface for Calculate,
 // and holds the handlers of the controls. Handlers are thin: they set field texts or the calculator state
-// and call Calculate. Every handler started by a control's signal runs through
-// the shell's Dispatch, which shows whatever exception leaves it. A long
-// operation runs inside the window's LongOperationGuard (long_operation.h),
-// which holds the window still meanwhile: no handler but the cross's starts,
-// and only the operation itself writes the fields.
+// and compute. Every handler started by a control's signal runs through the
+// shell's Dispatch, which shows whatever exception leaves it, and only when
+// its control takes input (input_gate.h). The a^b, the one operation that
+// can take seconds, is computed on a worker thread (long_operation.h); the
+// others in place.
 #pragma once
 
 #include <QCheckBox>
@@ -18,6 +18,7 @@
 #include <QScrollArea>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -53,7 +54,6 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   void SetResultText(std::u16string_view text) override;
   void SetFieldBText(std::u16string_view text) override;
   void ShowInformation(std::u16string_view text) override;
-  bool ContinueLongOperation(double done) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,7 +86,7 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   double scale_ = 1.0;
   QStyle* style_ = nullptr;  // the edits', buttons' and check boxes' (form1_style.h)
   QWidget* client_ = nullptr;
-  LongOperationGuard long_operation_;
+  std::unique_ptr<LongOperation> long_operation_;
 
   // The controls the handlers reach by role (object names in form1_layout.h).
   QLineEdit* field_a_ = nullptr;

@@ -1,168 +1,99 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The guard around one long operation (a long a^b): while the engine keeps
-// asking to go on, the window stays painted, shows the busy cursor and takes
-// no input, shows how far the operation has got, and Esc or closing the
-// window stops it.
+// One operation at a time on a worker thread, the window kept responsive and
+// still while it runs.
 //
-// The window owns one guard for its life and opens a Scope around each
-// operation. The first Continue inside a scope puts up the busy cursor and an
-// application-wide event filter that drops user input (the keyboard, the
-// mouse, touch, drops); only Esc is looked at, and it cancels. From
-// kProgressDelayMs into the operation a progress bar covers the inside of the
-// progress host (the result field), so short operations show nothing. The
-// scope's end takes all of it down, however the operation ends (a result, a
-// refusal, an exception, a cancel, a close); a cancelled operation writes
-// nothing, so the host shows again what it showed before.
+// Start hands the work to a thread of its own, started for it, and waits up
+// to kQuickMs: almost every operation is done by then, and its outcome is
+// delivered before Start returns, the window untouched, as if it had been
+// computed in place. A longer one leaves the window's thread to its events:
 //
-//   call                       effect
-//   Scope opened               nothing stopped yet; nothing shown
-//   Continue (first)           busy cursor, input dropped, events processed
-//   Continue (from 0.3 s)      the bar shows the share done
-//   Esc pressed                the next Continue returns false
-//   RequestClose               the next Continue returns false
-//   Scope closed               bar hidden, cursor restored, input taken again
+//   while it runs            every control of the area but the one that stays
+//                            (the close picture) is disabled, so Qt itself
+//                            refuses the mouse, the keyboard and accessibility
+//                            actions on them, and a screen reader hears them
+//                            unavailable; the busy cursor shows
+//   from kProgressDelayMs    a progress bar over the host (the result field)
+//                            shows the share done, read from the worker on a
+//                            timer every kProgressPollMs
+//   Esc, or Cancel()         the worker stops within 2^20 steps
+//   the worker done          seen on that timer: the controls enabled again,
+//                            the focus back where it was, then the outcome
+//                            delivered (a cancelled one says so)
 //
-// Scopes nest safely: only the outermost one starts and ends all of this, so
-// an Esc already pressed is never forgotten and nothing is taken down while
-// the outer operation still runs.
-//
-// The progress loop processes every event, and not everything that reaches
-// a control is user input: an accessibility press or set-text, a timer, a
-// queued call. So the guard also holds the window's controls still
-// (HoldStill): while an operation runs no handler starts (Admits), and a
-// field's text or a box's tick changed by anything but the operation itself
-// is put back at once, as if the request had never come, the way dropped
-// input never arrives. An accessibility press completes a tenth of a second
-// after it was asked for, so a click that began while the operation ran is
-// refused even when it ends after it. The window's own close control is the
-// exception: like the window system's close, it works at once, and a mouse
-// click on it gets through while input is dropped.
-//
-//   during an operation        effect
-//   press on a button          no handler runs (its click is refused)
-//   toggle of a box            the tick is put back
-//   set-text on a field        the text (and the font, the caret) put back
-//   the operation's own write  stands (Writing)
-//   click on the close control the window closes, the operation stops
+// The work runs on a thread that runs nothing else, not even Qt: the
+// window's thread reads the worker's progress and sets its cancel flag (both
+// atomics), and takes the outcome on the same timer once the worker is done.
+// The destructor cancels a running operation and joins its thread, so
+// quitting meanwhile ends at once.
 #pragma once
 
 #include <QElapsedTimer>
-#include <QFont>
 #include <QObject>
 #include <QPointer>
 #include <QProgressBar>
-#include <QString>
+#include <QTimer>
 
+#include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
-class QAbstractButton;
-class QEvent;
-class QLineEdit;
+#include "calc/calculator.h"
+
+
+class QShortcut;
 class QWidget;
 
 namespace ui {
 
-class LongOperationGuard final : public QObject {
+class LongOperation final : public QObject {
  public:
-  explicit LongOperationGuard(QObject* parent = nullptr);
-  ~LongOperationGuard() override;
-  LongOperationGuard(const LongOperationGuard&) = delete;
-  LongOperationGuard& operator=(const LongOperationGuard&) = delete;
+  // area: whose controls are disabled while an operation runs, except stays.
+  LongOperation(QWidget& area, QWidget& stays);
+  ~LongOperation() override;
+  LongOperation(const LongOperation&) = delete;
+  LongOperation& operator=(const LongOperation&) = delete;
 
-  // One operation, from the button's click to the end of Calculate.
-  class Scope {
-   public:
-    explicit Scope(LongOperationGuard& guard);
-    ~Scope();
-    Scope(const Scope&) = delete;
-    Scope& operator=(const Scope&) = delete;
-
-   private:
-    LongOperationGuard& guard_;
-  };
-
-  // The operation writing into a held control (its result, field B emptied
-  // after a refusal): what it writes, and what follows from it, stands.
-  class Writing {
-   public:
-    explicit Writing(LongOperationGuard& guard);
-    ~Writing();
-    Writing(const Writing&) = delete;
-    Writing& operator=(const Writing&) = delete;
-
-   private:
-    LongOperationGuard& guard_;
-  };
-
-  // How long an operation runs before its progress is shown.
+  static constexpr int kQuickMs = 50;
   static constexpr int kProgressDelayMs = 300;
+  static constexpr int kProgressPollMs = 50;
 
-  // The widget whose inside the progress bar covers; the bar is its child,
-  // made here, hidden until an operation has run kProgressDelayMs.
+  using Work = std::function<calc::Outcome(calc::Progress&)>;
+  using Done = std::function<void(const calc::Outcome&)>;
+
+  // Runs work on a worker thread and calls done with its outcome on this
+  // thread: before returning if it took less than kQuickMs, else when the
+  // worker is done. Only one at a time: nothing starts while one runs.
+  void Start(Work work, Done done);
+  bool Running() const { return job_ != nullptr; }
+  // Stops a running operation at the worker's next report; nothing otherwise.
+  void Cancel();
+
+  // The widget the progress bar covers; the bar is made here, hidden until
+  // an operation has run kProgressDelayMs.
   void SetProgressHost(QWidget& host);
-
-  // Holds every button, check box and field inside area still while an
-  // operation runs, except close_control, which keeps working. Called once
-  // the window's own handlers are connected, so that a change is put back
-  // after they have seen it (a blanked result is put back too).
-  void HoldStill(QWidget& area, QAbstractButton& close_control);
-
-  // Whether a click on control may start its handler now: always for the
-  // close control; otherwise not while an operation runs, nor for a click
-  // that began while one ran.
-  bool Admits(const QObject* control) const;
-
-  // The engine's hook: processes every pending event (so the window paints
-  // and a close request from the window system arrives), shows the progress,
-  // and says whether to go on. done is the share of the operation's steps
-  // done so far (0 to 1).
-  bool Continue(double done);
-
-  // The window was closed: an operation in progress stops at its next
-  // Continue. Outside an operation this does nothing lasting, since the next
-  // scope starts afresh.
-  void RequestClose() { stop_requested_ = true; }
-
-  // The progress bar (for tests and screen readers); null before
-  // SetProgressHost.
   const QProgressBar* ProgressBar() const { return progress_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  void Begin();
-  void ShowProgress(double done);
-  void End();
-  bool Holding() const { return depth_ > 0 && writing_ == 0; }
-  bool Pending(const QObject* button) const;
-  void TakeHeldState();
-  void PutBack(std::size_t field);
-  void PutBackTick(std::size_t box);
-  bool ForCloseControl(const QObject* watched, const QEvent& event) const;
+  struct Job;
+  void Poll();
+  void Busy();
+  void Idle();
+  void ShowProgress();
 
-  struct HeldField {
-    QPointer<QLineEdit> field;
-    QString text;
-    QFont font;
-    int cursor = 0;
-  };
-  struct HeldBox {
-    QPointer<QAbstractButton> box;
-    bool checked = false;
-  };
-
-  int depth_ = 0;                // open scopes
-  int writing_ = 0;              // open Writings
-  bool busy_ = false;            // the busy cursor is up, the filter installed
-  bool stop_requested_ = false;  // Esc or a close during the operation
-  std::vector<HeldField> fields_;
-  std::vector<HeldBox> boxes_;
-  // Buttons pressed while an operation ran whose click has not ended yet.
-  std::vector<QPointer<QAbstractButton>> pressed_;
-  QPointer<QAbstractButton> close_control_;
-  QElapsedTimer running_;        // since the scope opened
+  QWidget& area_;
+  QWidget& stays_;
+  std::shared_ptr<Job> job_;  // the running operation
+  std::thread worker_;
+  Done done_;
+  QShortcut* escape_ = nullptr;
+  QTimer progress_timer_;
+  QElapsedTimer running_;
   QPointer<QProgressBar> progress_;
+  QPointer<QWidget> host_;
+  bool busy_ = false;
+  std::vector<QPointer<QWidget>> disabled_;
+  QPointer<QWidget> focus_;
 };
 
 }  // namespace ui

@@ -52,7 +52,7 @@ nlohmann::json Outcome(const nlohmann::json& line) {
   window.b = FromUtf8(line.value("b", ""));
   window.degrees = line.value("degrees", true);
   try {
-    calc::Calculate(state, window);
+    calc::CalculateInWindow(state, window);
   } catch (const calc::Exception& e) {
     return {{"error", ToUtf8(calc::ErrorBoxText(e.Message()))}};
   }

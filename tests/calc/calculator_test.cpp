@@ -69,7 +69,7 @@ std::u16string Computed(const Sum& sum) {
   testing::FixtureWindow window;
   window.a = FromUtf8(sum.a);
   window.b = FromUtf8(sum.b);
-  Calculate(state, window);
+  CalculateInWindow(state, window);
   return window.result;
 }
 

@@ -39,7 +39,9 @@ std::u16string ConversionError(Conversion convert, std::u16string_view text) {
   return u"";
 }
 
-std::u16string FloatError(std::u16string_view text) { return ConversionError(OperandToNumber, text); }
+std::u16string FloatError(std::u16string_view text) {
+  return ConversionError([](std::u16string_view t) { return OperandToNumber(t); }, text);
+}
 std::u16string IntegerError(std::u16string_view text) { return ConversionError(OperandToInteger, text); }
 
 // The messages of messages.h for a rejected text: quoted, then the reason.

@@ -224,8 +224,8 @@ class CommandsTest : public QObject {
     QVERIFY(!form.window.isVisible());
   }
 
-  // A long a^b: the busy cursor is up, events are processed (the window is
-  // painted), and a close request stops it without a result.
+  // A long a^b: the busy cursor is up, the window is painted, and a close
+  // request stops it without a result.
   void LongPowerKeepsPaintingAndStopsOnClose() {
     Form form;
     form.Find<QCheckBox>("CheckBox1")->click();
@@ -256,7 +256,8 @@ class CommandsTest : public QObject {
       QTest::mouseClick(form.Find<QPushButton>("Button22"), Qt::LeftButton);
     });
     QTimer::singleShot(200, [&] { form.window.close(); });
-    Click(form, "Button1");  // returns once the close has stopped the loop
+    Click(form, "Button1");
+    PESKOLIN_QTRY(QTRY_VERIFY(!form.window.isVisible() && QGuiApplication::overrideCursor() == nullptr));
     QCOMPARE(form.Edit("Edit1")->text(), QStringLiteral("0,999999999"));
     QCOMPARE(form.Edit("Edit2")->text(), QStringLiteral("2147483647"));
     QVERIFY(busy_cursor);

@@ -244,11 +244,13 @@ class LayoutTest : public QObject {
   }
 
   // 33 controls, the numbers skipping 16 and 24; at start exactly the
-  // engineering block is hidden.
+  // engineering block is hidden. The long operation's progress bar, hidden,
+  // is not one of them.
   void ControlSet() {
     Form form;
-    const QList<QWidget*> controls =
+    QList<QWidget*> controls =
         form.Find("ClientArea")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(controls.removeOne(form.Find("Progress")));
     QCOMPARE(controls.size(), 33);
     QVERIFY(form.Find("Button16") == nullptr);
     QVERIFY(form.Find("Button24") == nullptr);

@@ -1,30 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A long operation shows its progress inside the result field and Esc
-// cancels it: the guard on its own (the bar only after its delay, the share
-// the hook reports, Esc stopping, everything taken down at the end), then a
-// real long a^b in the window cancelled with Esc halfway, leaving every field
-// as it was. Scopes nest without losing Esc. During the worst-case a^b
-// nothing but the operation changes the window: accessibility presses and
-// set-texts on every kind of control, queued calls, all refused, the a^b's
-// result the plain loop's; Esc before them still cancels; and the cross
-// closes the window at once.
+// A long operation runs on a worker while the window stays responsive and
+// still: the runner on its own (an operation done at once changes nothing of
+// the window; a long one disables every control but the one that stays,
+// shows the busy cursor and, after its delay, the share done; Esc cancels;
+// everything comes back, the focus included; one operation at a time). Then
+// the worst-case a^b in the window: cancelled with Esc halfway, leaving
+// every field as it was; every control disabled for a screen reader meanwhile
+// and every request on it refused, the a^b's result the plain loop's; a
+// foreign floating-point state set on the window's thread meanwhile changes
+// no digit; and the cross closes the window at once.
 #include <QAccessible>
 #include <QCheckBox>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QShortcut>
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "tests/qtest_try.h"
 #include "ui/long_operation.h"
 #include "ui/texts.h"
+#include "accessible_requests.h"
 #include "ui_test_support.h"
 
 using peskolin_test::Form;
 using peskolin_test::MessageCatcher;
+using namespace peskolin_test::requests;
 
 namespace {
+
+// Long enough for the worst case on a loaded machine.
+constexpr int kLongWaitMs = 120000;
 
 void Click(const Form& form, const char* name) { QTest::mouseClick(form.Find(name), Qt::LeftButton); }
 
@@ -51,123 +60,20 @@ QString EnterWorstPower(const Form& form) {
   return form.Edit("Edit3")->text();
 }
 
-// What no request may change while an operation runs.
-QString Picture(const Form& form) {
-  QStringList parts;
-  for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
-    parts << QStringLiteral("%1 \"%2\"").arg(QLatin1String(name), form.Edit(name)->text());
-  }
-  parts << QStringLiteral("Edit3 at %1 px").arg(form.Edit("Edit3")->font().pixelSize());
-  for (const char* name : {"CheckBox1", "CheckBox2"}) {
-    const bool ticked = form.Find<QCheckBox>(name)->isChecked();
-    parts << QStringLiteral("%1 %2").arg(QLatin1String(name), ticked ? "ticked" : "not");
-  }
-  parts << QStringLiteral("block %1").arg(form.Find("Button1")->isVisible() ? "shown" : "hidden");
-  return parts.join(QStringLiteral(", "));
+// Waits until no operation runs: the busy cursor is down.
+bool OperationOver() {
+  QTest::qWait(0);
+  return !BusyCursorUp();
 }
 
-// One kind of request a screen reader, a timer or a queued call makes of a
-// control; each returns false when the control does not take it.
-using Request = bool (*)(QWidget& control);
-
-bool DoAction(QWidget& control, const QString& action) {
-  QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(&control)->actionInterface();
-  if (actions == nullptr || !actions->actionNames().contains(action)) return false;
-  actions->doAction(action);
-  return true;
-}
-
-bool Press(QWidget& control) { return DoAction(control, QAccessibleActionInterface::pressAction()); }
-bool Toggle(QWidget& control) { return DoAction(control, QAccessibleActionInterface::toggleAction()); }
-
-// Qt's set-text writes into any line edit, read-only or not.
-bool SetValueText(QWidget& control) {
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&control);
-  if (accessible->textInterface() == nullptr) return false;
-  accessible->setText(QAccessible::Value, QStringLiteral("7"));
-  return true;
-}
-
-bool EditText(QWidget& control) {
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&control);
-  QAccessibleEditableTextInterface* editable = accessible->editableTextInterface();
-  if (editable == nullptr) return false;
-  editable->replaceText(0, accessible->textInterface()->characterCount(), QStringLiteral("8"));
-  editable->insertText(0, QStringLiteral("9"));
-  editable->deleteText(0, 1);
-  return true;
-}
-
-bool QueuedCall(QWidget& control) {
-  if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
-    return QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
-  }
-  auto* field = qobject_cast<QLineEdit*>(&control);
-  return field != nullptr &&
-         QMetaObject::invokeMethod(field, [field] { field->setText(QStringLiteral("5")); }, Qt::QueuedConnection);
-}
-
-struct RequestKind {
-  const char* name;
-  Request send;
-};
-constexpr RequestKind kRequests[] = {
-    {"press", Press},           {"toggle", Toggle},         {"set-text", SetValueText},
-    {"editable text", EditText}, {"queued call", QueuedCall},
-};
-
-// Each kind of control, and the requests it must take (so that none is
-// skipped unnoticed).
-struct Target {
-  const char* name;
-  const char* kind;
-  QStringList takes;
-};
-const std::vector<Target> kTargets = {
-    {"Button12", "operation button", {"press", "queued call"}},
-    {"Button3", "pad button", {"press", "queued call"}},
-    {"Button22", "reset", {"press", "queued call"}},
-    {"CheckBox1", "engineering box", {"toggle", "queued call"}},
-    {"CheckBox2", "degrees box", {"toggle", "queued call"}},
-    {"Edit1", "operand field", {"set-text", "editable text", "queued call"}},
-    {"Edit2", "operand field", {"set-text", "editable text", "queued call"}},
-    {"Edit3", "result field", {"set-text", "editable text", "queued call"}},
-    {"Image1", "question mark", {"press", "queued call"}},
-};
-
-// Sends every request each target takes; returns what was sent and, for
-// each request after which the window was no longer `held`, what it showed.
-QStringList SendEveryRequest(const Form& form, const QString& held, QStringList& changed) {
-  QStringList sent;
-  for (const Target& target : kTargets) {
-    QStringList taken;
-    for (const RequestKind& request : kRequests) {
-      if (!request.send(*form.Find(target.name))) continue;
-      taken << QLatin1String(request.name);
-      const QString now = Picture(form);
-      if (now != held) changed << QStringLiteral("%1 on %2: %3").arg(QLatin1String(request.name), target.name, now);
-    }
-    for (const QString& wanted : target.takes) {
-      if (!taken.contains(wanted)) {
-        changed << QStringLiteral("%1 (%2) takes no %3").arg(target.name, target.kind, wanted);
-      }
-    }
-    sent << taken;
-  }
-  return sent;
-}
-
-bool AnyTargetDown(const Form& form) {
-  for (const Target& target : kTargets) {
-    auto* button = form.Find<QAbstractButton>(target.name);
-    if (button != nullptr && button->isDown()) return true;
-  }
-  return false;
-}
-
-// A message window, were one to open, is closed without the keyboard (a busy
-// window drops keys).
+// A message window, were one to open, is closed without the keyboard.
 void CloseWindow(QWidget& open) { open.close(); }
+
+// x87 and SSE state as a foreign library or plugin may leave it on the
+// window's thread.
+void SetX87ControlWord(std::uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw) : "memory"); }
+void SetMxcsr(std::uint32_t csr) { asm volatile("ldmxcsr %0" : : "m"(csr) : "memory"); }
+volatile long double g_zero = 0, g_sink;
 
 }  // namespace
 
@@ -175,77 +81,87 @@ class LongOperationTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
-  void GuardShowsProgressAfterDelayAndStopsOnEsc() {
+  // An operation done within kQuickMs is delivered before Start returns and
+  // changes nothing of the window; a long one is shown, cancelled by Esc,
+  // and leaves everything as it found it, the focus included.
+  void RunnerShowsProgressAndStopsOnEsc() {
     QWidget window;
     window.resize(300, 100);
     QLineEdit host(&window);
     host.setGeometry(8, 8, 209, 32);
+    QLineEdit other(&window);
+    other.setGeometry(8, 48, 100, 24);
+    QPushButton stays(QStringLiteral("x"), &window);
+    stays.setGeometry(230, 8, 40, 24);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ui::LongOperationGuard guard;
-    guard.SetProgressHost(host);
-    const QProgressBar* bar = guard.ProgressBar();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other.setFocus();
+    ui::LongOperation runner(window, stays);
+    runner.SetProgressHost(host);
+    const QProgressBar* bar = runner.ProgressBar();
     QVERIFY(bar != nullptr);
-    QCOMPARE(bar->parentWidget(), &host);
     QVERIFY(bar->isHidden());
-    {
-      const ui::LongOperationGuard::Scope scope(guard);
-      // Within the delay: busy, nothing shown.
-      QVERIFY(guard.Continue(0.1));
-      QVERIFY(BusyCursorUp());
-      QVERIFY(bar->isHidden());
-      QTest::qWait(ui::LongOperationGuard::kProgressDelayMs + 50);
-      // After it: the share the hook reports, inside the host's frame.
-      QVERIFY(guard.Continue(0.25));
-      QVERIFY(bar->isVisible());
-      QCOMPARE(bar->value(), bar->maximum() / 4);
-      QCOMPARE(bar->text(), QStringView(ui::kProgressFormat).toString().replace(QStringLiteral("%p"), QStringLiteral("25")));
-      QCOMPARE(bar->accessibleName(), QStringView(ui::kProgressName).toString());
-      QVERIFY(host.rect().contains(bar->geometry()));
-      QVERIFY(bar->width() > host.width() - 8);
-      QVERIFY(guard.Continue(0.5));
-      QCOMPARE(bar->value(), bar->maximum() / 2);
-      // Other keys are dropped; Esc stops at the next question.
-      QTest::keyClick(&host, Qt::Key_7);
-      QVERIFY(host.text().isEmpty());
-      QVERIFY(guard.Continue(0.6));
-      QTest::keyClick(&host, Qt::Key_Escape);
-      QVERIFY(!guard.Continue(0.7));
-    }
-    QVERIFY(bar->isHidden());
-    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
-    // The next scope starts afresh: Esc before it does not stop it, and
-    // outside a scope keys reach the window again.
-    QTest::keyClick(&host, Qt::Key_Escape);
-    QTest::keyClick(&host, Qt::Key_7);
-    QCOMPARE(host.text(), QStringLiteral("7"));
-    const ui::LongOperationGuard::Scope scope(guard);
-    QVERIFY(guard.Continue(0.0));
-    QVERIFY(bar->isHidden());
-  }
 
-  // A scope opened inside another (nothing in the window does so, but the
-  // guard does not rely on that) forgets no Esc and takes nothing down.
-  void NestedScopeKeepsEscAndGuard() {
-    QLineEdit host;
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    ui::LongOperationGuard guard;
-    guard.SetProgressHost(host);
-    {
-      const ui::LongOperationGuard::Scope outer(guard);
-      QVERIFY(guard.Continue(0.1));
-      QTest::keyClick(&host, Qt::Key_Escape);
-      {
-        const ui::LongOperationGuard::Scope inner(guard);
-        QVERIFY(!guard.Continue(0.0));
-      }
-      QVERIFY(BusyCursorUp());
-      QTest::keyClick(&host, Qt::Key_7);
-      QVERIFY(host.text().isEmpty());
-      QVERIFY(!guard.Continue(0.2));
-    }
+    // At once: delivered inside Start, nothing disabled, no cursor.
+    bool delivered = false;
+    runner.Start([](calc::Progress&) { return calc::Outcome{}; },
+                 [&](const calc::Outcome& outcome) { delivered = outcome.kind == calc::Outcome::Kind::kResult; });
+    QVERIFY(delivered);
+    QVERIFY(!runner.Running());
     QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    QVERIFY(host.isEnabled());
+
+    // Long: runs until cancelled, reporting a quarter done.
+    std::atomic<bool> reported{false};
+    calc::Outcome::Kind seen = calc::Outcome::Kind::kResult;
+    delivered = false;
+    runner.Start(
+        [&reported](calc::Progress& progress) {
+          progress.Report(0.25);
+          reported = true;
+          while (!progress.Cancelled()) std::this_thread::yield();
+          calc::Outcome outcome;
+          outcome.kind = calc::Outcome::Kind::kCancelled;
+          return outcome;
+        },
+        [&](const calc::Outcome& outcome) {
+          delivered = true;
+          seen = outcome.kind;
+        });
+    QVERIFY(runner.Running());
+    QVERIFY(BusyCursorUp());
+    QVERIFY(!host.isEnabled());
+    QVERIFY(!other.isEnabled());
+    QVERIFY(stays.isEnabled());
+    QVERIFY(bar->isHidden());
+    // A second operation meanwhile is not started.
+    bool second = false;
+    runner.Start([](calc::Progress&) { return calc::Outcome{}; }, [&](const calc::Outcome&) { second = true; });
+    QVERIFY(!second);
+    // After the delay: the share done, inside the host's frame.
+    PESKOLIN_QTRY(QTRY_VERIFY(bar->isVisible()));
+    QVERIFY(reported);
+    PESKOLIN_QTRY(QTRY_COMPARE(bar->value(), bar->maximum() / 4));
+    QVERIFY(runner.Running());
+    QCOMPARE(bar->text(),
+             QStringView(ui::kProgressFormat).toString().replace(QStringLiteral("%p"), QStringLiteral("25")));
+    QCOMPARE(bar->accessibleName(), QStringView(ui::kProgressName).toString());
+    QVERIFY(host.geometry().contains(bar->geometry()));
+    QVERIFY(bar->width() > host.width() - 8);
+    QVERIFY(bar->isEnabled());
+    // Esc, as the window system delivers it.
+    QTest::keyClick(window.windowHandle(), Qt::Key_Escape);
+    PESKOLIN_QTRY(QTRY_VERIFY(delivered));
+    QCOMPARE(seen, calc::Outcome::Kind::kCancelled);
+    QVERIFY(!runner.Running());
+    QVERIFY(bar->isHidden());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    QVERIFY(host.isEnabled());
+    QVERIFY(other.isEnabled());
+    QCOMPARE(QApplication::focusWidget(), &other);
+    // Keys reach the window again.
+    QTest::keyClick(&other, Qt::Key_7);
+    QCOMPARE(other.text(), QStringLiteral("7"));
   }
 
   // The worst-case a^b, cancelled with Esc once its bar has moved: nothing
@@ -263,7 +179,6 @@ class LongOperationTest : public QObject {
     QVERIFY(!sum.isEmpty());
     const auto* bar = form.Find<QProgressBar>("Progress");
     QVERIFY(bar != nullptr);
-    QCOMPARE(bar->parentWidget(), result);
     QVERIFY(bar->isHidden());
 
     std::vector<int> shown;  // the bar's values, each time it was looked at
@@ -275,25 +190,23 @@ class LongOperationTest : public QObject {
       shown.push_back(bar->value());
       busy_while_shown = busy_while_shown && BusyCursorUp();
       if (shown.size() < 3 || shown.back() == shown.front()) return;
-      QWidget* focus = QApplication::focusWidget();
-      QTest::keyClick(focus != nullptr ? focus : &form.window, Qt::Key_Escape);
+      QTest::keyClick(form.window.windowHandle(), Qt::Key_Escape);
       escape_sent = true;
     });
     watch.start(20);
     QElapsedTimer running;
     running.start();
-    Click(form, "Button1");  // returns once Esc has stopped the loop
+    Click(form, "Button1");
+    PESKOLIN_QTRY(QTRY_VERIFY_WITH_TIMEOUT(escape_sent && OperationOver(), kLongWaitMs));
     watch.stop();
     qInfo("a^b cancelled after %lld ms, bar at %d of %d", static_cast<long long>(running.elapsed()),
           shown.empty() ? -1 : shown.back(), bar->maximum());
 
-    QVERIFY2(escape_sent, "the bar never moved before the loop ended");
     QVERIFY(busy_while_shown);
     for (std::size_t i = 1; i < shown.size(); ++i) QVERIFY(shown[i - 1] <= shown[i]);
     QVERIFY(shown.front() >= 0);
     QVERIFY(shown.back() < bar->maximum());
     QVERIFY(bar->isHidden());
-    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     QCOMPARE(result->text(), sum);
     QCOMPARE(result->font(), sum_font);
     QCOMPARE(form.Edit("Edit1")->text(), QString::fromUtf16(kWorstA));
@@ -305,6 +218,8 @@ class LongOperationTest : public QObject {
       QVERIFY2(form.Find(name)->isVisible(), name);
     }
     QVERIFY(form.window.isVisible());
+    // The focus is back on the button that started the a^b.
+    QCOMPARE(QApplication::focusWidget(), form.Find("Button1"));
 
     // The calculator goes on: the same sum again, then a short a^b.
     Click(form, "Button12");
@@ -316,42 +231,40 @@ class LongOperationTest : public QObject {
     QVERIFY(bar->isHidden());
   }
 
-  // During the worst-case a^b, every request on every kind of control is
-  // refused: right after it is made, once the presses' clicks have come a
-  // tenth of a second later, and at the end, where the a^b's result is the
-  // plain loop's. The busy cursor, the bar and the dropping of input stay
-  // meanwhile.
+  // During the worst-case a^b a screen reader finds every control disabled,
+  // with no action, but the cross; every request on every kind of control
+  // changes nothing, right after it is made and once a press's click would
+  // have come; afterwards every control is enabled again, and the a^b's
+  // result is the plain loop's.
   void RequestsDuringLongPowerChangeNothing() {
     Form form;
     MessageCatcher messages(CloseWindow);
     EnterWorstPower(form);
+    const QStringList before = AccessibleStates(form);
+    QVERIFY(!before.filter(QStringLiteral("Button12 enabled [Press")).isEmpty());
 
-    enum Stage { kSend, kClicksDue, kSettled, kStillGuarded, kDone };
-    const auto* bar = form.Find<QProgressBar>("Progress");
+    enum Stage { kSend, kClicksDue, kDone };
     Stage stage = kSend;
     QString held;
-    QStringList sent;
+    QStringList during;
     QStringList changed;
+    QElapsedTimer since_sent;
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
       if (!BusyCursorUp()) return;
       switch (stage) {
         case kSend:
+          during = AccessibleStates(form);
           held = Picture(form);
-          sent = SendEveryRequest(form, held, changed);
+          changed = SendEveryRequest(form, held);
+          since_sent.start();
           stage = kClicksDue;
           break;
         case kClicksDue:
-          if (!AnyTargetDown(form)) stage = kSettled;  // the queued calls run before the next tick
-          break;
-        case kSettled:
+          // A press's click comes a tenth of a second after it was asked for.
+          if (since_sent.elapsed() < 250) return;
           if (Picture(form) != held) changed << QStringLiteral("after the clicks: ") + Picture(form);
-          stage = kStillGuarded;
-          break;
-        case kStillGuarded:
-          // The guard is still whole: the bar shows, and typing is dropped.
-          if (!bar->isVisible()) return;
-          QTest::keyClick(form.Edit("Edit2"), Qt::Key_5);
+          QTest::keyClick(form.window.windowHandle(), Qt::Key_5);
           if (Picture(form) != held) changed << QStringLiteral("after a key: ") + Picture(form);
           stage = kDone;
           break;
@@ -360,12 +273,19 @@ class LongOperationTest : public QObject {
     });
     driver.start(10);
     Click(form, "Button1");
+    PESKOLIN_QTRY(QTRY_VERIFY_WITH_TIMEOUT(OperationOver() && stage != kClicksDue, kLongWaitMs));
     driver.stop();
-    qInfo("sent: %s", qPrintable(sent.join(QStringLiteral(", "))));
 
-    QVERIFY2(stage == kDone,
-             "the a^b was over (or its guard down) before the requests had been made and settled, bar shown");
+    QVERIFY2(stage == kDone, "the a^b was over before the requests had been made and settled");
     QCOMPARE(changed, QStringList());
+    QStringList expected_during;
+    for (const QString& control : before) {
+      const QString name = control.section(u' ', 0, 0);
+      expected_during << (name == QLatin1String("Image2") ? control
+                                                            : QStringLiteral("%1 disabled []").arg(name));
+    }
+    QCOMPARE(during, expected_during);
+    QCOMPARE(AccessibleStates(form), before);
     QCOMPARE(form.Edit("Edit3")->text(), QString::fromUtf16(kWorstResult));
     QCOMPARE(form.Edit("Edit1")->text(), QString::fromUtf16(kWorstA));
     QCOMPARE(form.Edit("Edit2")->text(), QString::fromUtf16(kWorstB));
@@ -373,13 +293,39 @@ class LongOperationTest : public QObject {
     QVERIFY(form.Find<QCheckBox>("CheckBox2")->isChecked());
     QVERIFY(form.Find("Button1")->isVisible());
     QCOMPARE(messages.Texts(), QStringList());
-    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
-    QVERIFY(bar->isHidden());
+    QVERIFY(form.Find<QProgressBar>("Progress")->isHidden());
+  }
+
+  // Whatever a library, a plugin or the toolkit sets in the floating-point
+  // unit of the window's thread while a long a^b runs (flush-to-zero and
+  // denormals-are-zero, rounding toward zero at 53 bits, a pending invalid
+  // flag) changes no digit of it.
+  void ForeignFloatingPointStateChangesNoDigit() {
+    Form form;
+    MessageCatcher messages(CloseWindow);
+    EnterWorstPower(form);
+    int applied = 0;
+    QTimer meddler;
+    QObject::connect(&meddler, &QTimer::timeout, [&] {
+      if (!BusyCursorUp()) return;
+      SetMxcsr(0x1F80 | 0x8000 | 0x0040);
+      SetX87ControlWord(0x0E7F);  // 53-bit precision, toward zero, masked
+      g_sink = g_zero / g_zero;    // leaves the invalid flag pending
+      ++applied;
+    });
+    meddler.start(5);
+    Click(form, "Button1");
+    PESKOLIN_QTRY(QTRY_VERIFY_WITH_TIMEOUT(OperationOver(), kLongWaitMs));
+    meddler.stop();
+    calc::ResetFloatingPointEnvironment();
+    QVERIFY2(applied > 0, "the a^b was over before the state could be set");
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(form.Edit("Edit3")->text(), QString::fromUtf16(kWorstResult));
   }
 
   // Esc, then requests for more operations (an a^b among them, called
   // straight from a timer): the Esc still cancels, nothing is written, and
-  // the press whose click comes after the a^b has stopped is refused too.
+  // afterwards the calculator takes requests again.
   void EscBeforeRequestsStillCancels() {
     Form form;
     MessageCatcher messages(CloseWindow);
@@ -389,26 +335,24 @@ class LongOperationTest : public QObject {
     QTimer driver;
     QObject::connect(&driver, &QTimer::timeout, [&] {
       if (!BusyCursorUp() || sent) return;
-      QTest::keyClick(peskolin_test::Focused(form.window), Qt::Key_Escape);
-      QVERIFY(Press(*form.Find("Button12")));
-      QVERIFY(SetValueText(*form.Edit("Edit1")));
+      QTest::keyClick(form.window.windowHandle(), Qt::Key_Escape);
+      Press(*form.Find("Button12"));
+      SetValueText(*form.Edit("Edit1"));
       // Calls from a timer, at once: a second a^b, and a sum.
       form.Find<QPushButton>("Button1")->click();
       form.Find<QPushButton>("Button12")->click();
       sent = true;
     });
     driver.start(10);
-    Click(form, "Button1");  // returns once Esc has stopped the loop
+    Click(form, "Button1");
+    PESKOLIN_QTRY(QTRY_VERIFY_WITH_TIMEOUT(sent && OperationOver(), kLongWaitMs));
     driver.stop();
-    QVERIFY(sent);
-    PESKOLIN_QTRY(QTRY_VERIFY(!form.Find<QPushButton>("Button12")->isDown()));
-    QCoreApplication::processEvents();
+    QTest::qWait(250);  // when the refused press's click would have come
     QCOMPARE(form.Edit("Edit3")->text(), before);
     QCOMPARE(Picture(form), held);
     QCOMPARE(messages.Texts(), QStringList());
-    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     // Afterwards the calculator takes requests again.
-    QVERIFY(Press(*form.Find("Button12")));
+    Press(*form.Find("Button12"));
     PESKOLIN_QTRY(QTRY_VERIFY(form.Edit("Edit3")->text() != before));
   }
 
@@ -441,14 +385,13 @@ class LongOperationTest : public QObject {
       closed_at_once = !form.window.isVisible();
     });
     driver.start(10);
-    Click(form, "Button1");  // returns once the close has stopped the loop
+    Click(form, "Button1");
+    PESKOLIN_QTRY(QTRY_VERIFY_WITH_TIMEOUT(closed_at_once && OperationOver(), kLongWaitMs));
     driver.stop();
     QVERIFY(open_after_refused);
-    QVERIFY(closed_at_once);
     QVERIFY(!form.window.isVisible());
     QCOMPARE(form.Edit("Edit3")->text(), before);
     QCOMPARE(messages.Texts(), QStringList());
-    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
   }
 };
 
