@@ -178,8 +178,10 @@ class GatedLineEdit final : public QAccessibleWidget,
     const QLineEdit& edit = Edit();
     const QFontMetrics metrics(edit.font());
     const QString shown = edit.text();
+    // The caret's rectangle is wider than the caret (Qt pads it for
+    // repainting): its middle is where the caret stands.
     const QRect caret = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const int x = caret.x() + metrics.horizontalAdvance(shown.left(offset)) -
+    const int x = caret.center().x() + metrics.horizontalAdvance(shown.left(offset)) -
                   metrics.horizontalAdvance(shown.left(edit.cursorPosition()));
     const QRect box(x, edit.textMargins().top(), metrics.horizontalAdvance(character), metrics.height());
     return box.translated(edit.mapToGlobal(QPoint(0, 0)));
