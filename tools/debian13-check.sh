@@ -140,7 +140,7 @@ step() {  # <name> <command…>: runs it, keeps its time and result
   return "$result"
 }
 report() {
-  echo "== Debian $suite check, from $mirror; this machine: $here"
+  echo "== Debian $suite check, from the mirror of this machine's apt sources; this machine: $here"
   printf '  %s\n' "${times[@]}"
 }
 
