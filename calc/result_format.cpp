@@ -29,7 +29,6 @@ long double RoundToInteger(long double x) {
 static_assert(EstimateDecimalExponent(0) == 1 && EstimateDecimalExponent(-1) == 0);
 static_assert(EstimateDecimalExponent(59) == 18 && EstimateDecimalExponent(-1074) == -323);
 
-
 void AppendDigits(std::u16string& text, const std::string& digits, std::size_t from,
                   std::size_t to) {
   for (std::size_t i = from; i < to; ++i) text += static_cast<char16_t>(digits[i]);
