@@ -51,7 +51,8 @@ bench:
 # what they run: the package and memcheck tests check nothing the
 # sanitizers add to. The monkey test takes fewer steps in that build.
 # Then the tests of the worker thread, the window's long-operation and
-# input tests, with ThreadSanitizer (preset tsan).
+# input tests, with ThreadSanitizer (preset tsan); their program is
+# ui-tests, with every window test class.
 TSAN_TESTS := ui-long-operation-test ui-input-gate-test
 # halt_on_error: a report fails the test; the build-time renderers run
 # under TSan too, hence the suppressions for the build as well.
@@ -63,7 +64,7 @@ sanitize:
 	  $(MAKE) --no-print-directory test PRESET=asan DEPS='build test' \
 	    TARGETS='tests-engine tests-window tests-desktop' LABELS='engine|window|desktop'
 	@$(MAKE) --no-print-directory configure PRESET=tsan DEPS="build test"
-	@TSAN_OPTIONS=$(TSAN_SETTINGS) cmake --build build/tsan -j $(JOBS) --target $(TSAN_TESTS)
+	@TSAN_OPTIONS=$(TSAN_SETTINGS) cmake --build build/tsan -j $(JOBS) --target ui-tests
 	TSAN_OPTIONS=$(TSAN_SETTINGS) ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 
 # libFuzzer targets (clang) for the operand conversions, the result

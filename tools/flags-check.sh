@@ -43,14 +43,13 @@ find_set() {
   exit 2
 }
 
-# The engine's test programs, one per tests/calc/*_test.cpp (as
-# tests/calc/CMakeLists.txt names them), and the window's.
-test_targets() {
-  local dir=$1 prefix=$2 f name
-  for f in "$dir"/*_test.cpp; do
-    name=$(basename "$f" .cpp)
-    name=${name//_/-}
-    [ "$prefix" = calc ] && echo "calc-$name" || echo "ui-${name%-test}-test"
+# The window's test names, one per tests/ui/*_test.cpp (as
+# tests/ui/CMakeLists.txt names them); their program is ui-tests.
+window_tests() {
+  local f name
+  for f in tests/ui/*_test.cpp; do
+    name=$(basename "$f" _test.cpp)
+    echo "ui-${name//_/-}-test"
   done
 }
 
@@ -101,10 +100,9 @@ run_one() {
   configure+=(-DCMAKE_CXX_COMPILER="$cxx" "${tools[@]}" -DPESKOLIN_BUILD_TESTS=ON
               -DPESKOLIN_BUILD_BENCH=OFF -DPESKOLIN_BUILD_GUI=$gui)
   if [ $gui = ON ]; then
-    mapfile -t targets < <(test_targets tests/ui ui)
+    targets=(ui-tests)
   else
-    mapfile -t targets < <(test_targets tests/calc calc)
-    targets+=(calc-cases)
+    targets=(calc-tests calc-cases)
     tests=("${targets[@]/#/tests/calc/}")
   fi
 
@@ -125,7 +123,7 @@ run_one() {
       # Through ctest: the window tests' own environment (offscreen, scaled,
       # on screens of the sizes each variant names).
       local only
-      only=$(IFS='|'; echo "^(${targets[*]})(-hidpi|-fractional-scale|-[0-9]+x[0-9]+-at-[0-9]+x)?\$")
+      only="^($(window_tests | paste -sd '|'))(-hidpi|-fractional-scale|-[0-9]+x[0-9]+-at-[0-9]+x)?\$"
       ctest --test-dir "$dir" -R "$only" --output-on-failure --stop-on-failure ||
         { echo "flags check: $name: a window test failed"; return 1; }
       return 0

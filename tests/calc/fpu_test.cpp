@@ -19,11 +19,11 @@ class FpuTest : public ::testing::Test {
 };
 
 // Values computed at run time, so the compiler folds nothing away.
-volatile double g_one = 1.0, g_zero = 0.0, g_big = DBL_MAX, g_minus = -1.0;
+volatile double g_double_one = 1.0, g_double_zero = 0.0, g_big = DBL_MAX, g_minus = -1.0;
 
 TEST_F(FpuTest, StoreRaisesPendingFaultsWithTheirMessages) {
   EXPECT_THROW(StoreToDouble(X87SquareRoot(g_minus)), EInvalidOp);
-  EXPECT_THROW(StoreToDouble(static_cast<long double>(g_one) / g_zero), EZeroDivide);
+  EXPECT_THROW(StoreToDouble(static_cast<long double>(g_double_one) / g_double_zero), EZeroDivide);
   // Fits 80 bits but not a double: the store itself overflows.
   EXPECT_THROW(StoreToDouble(static_cast<long double>(g_big) * 2), EOverflow);
   try {
@@ -36,30 +36,30 @@ TEST_F(FpuTest, StoreRaisesPendingFaultsWithTheirMessages) {
 TEST_F(FpuTest, FaultResetsTheEnvironmentForTheNextOperation) {
   EXPECT_THROW(StoreToDouble(X87SquareRoot(g_minus)), EInvalidOp);
   EXPECT_EQ(PendingFault(), Fault::kNone);
-  EXPECT_EQ(StoreToDouble(static_cast<long double>(g_one) + g_one), 2.0);
+  EXPECT_EQ(StoreToDouble(static_cast<long double>(g_double_one) + g_double_one), 2.0);
 }
 
 TEST_F(FpuTest, UnderflowAndInexactAreSilent) {
-  const long double tiny = static_cast<long double>(DBL_TRUE_MIN) * g_one;
+  const long double tiny = static_cast<long double>(DBL_TRUE_MIN) * g_double_one;
   EXPECT_EQ(StoreToDouble(tiny / 4), 0.0);
-  EXPECT_EQ(StoreToDouble(static_cast<long double>(g_one) / 3), 1.0 / 3);
+  EXPECT_EQ(StoreToDouble(static_cast<long double>(g_double_one) / 3), 1.0 / 3);
 }
 
 TEST_F(FpuTest, StoreRoundsOnceToNearestEven) {
   // 1 + 2^-53 is a tie between 1 and 1 + 2^-52: to even gives 1.
-  EXPECT_EQ(StoreToDouble(1.0L + 0x1p-53L * g_one), 1.0);
-  EXPECT_EQ(StoreToDouble(1.0L + 0x3p-53L * g_one), 1.0 + 0x1p-51);
+  EXPECT_EQ(StoreToDouble(1.0L + 0x1p-53L * g_double_one), 1.0);
+  EXPECT_EQ(StoreToDouble(1.0L + 0x3p-53L * g_double_one), 1.0 + 0x1p-51);
 }
 
 TEST_F(FpuTest, OutOfRangeSineAndCosineGiveZero) {
-  const long double huge = 0x1p63L * g_one;
+  const long double huge = 0x1p63L * g_double_one;
   EXPECT_EQ(X87Sine(huge), 0.0L);
   EXPECT_FALSE(std::signbit(X87Sine(huge)));
   EXPECT_EQ(X87Cosine(huge), 0.0L);
   EXPECT_EQ(PendingFault(), Fault::kNone);
   // 0 / 0 then faults as an invalid operation, as tangent must.
   EXPECT_THROW(StoreToDouble(X87Sine(huge) / X87Cosine(huge)), EInvalidOp);
-  EXPECT_NE(X87Sine(0x1p62L * g_one), 0.0L);
+  EXPECT_NE(X87Sine(0x1p62L * g_double_one), 0.0L);
 }
 
 TEST_F(FpuTest, PiIsTheNearestExtended) {

@@ -11,14 +11,13 @@
 #include "ui_test_support.h"
 
 using peskolin_test::ConversionErrorInErrorBox;
+using peskolin_test::Click;
 using peskolin_test::Form;
 using peskolin_test::InErrorBox;
 using peskolin_test::MessageCatcher;
 using peskolin_test::Q;
 
 namespace {
-
-void Click(const Form& form, const char* name) { QTest::mouseClick(form.Find(name), Qt::LeftButton); }
 
 QStringList VisibleControls(const Form& form) {
   QStringList names;
@@ -268,5 +267,5 @@ class CommandsTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(CommandsTest)
+PESKOLIN_WINDOW_TEST(CommandsTest);
 #include "commands_test.moc"

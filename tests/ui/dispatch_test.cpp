@@ -126,5 +126,5 @@ class DispatchTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(DispatchTest)
+PESKOLIN_WINDOW_TEST(DispatchTest);
 #include "dispatch_test.moc"

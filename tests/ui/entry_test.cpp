@@ -7,6 +7,7 @@
 #include "ui_test_support.h"
 
 using peskolin_test::ConversionErrorInErrorBox;
+using peskolin_test::Click;
 using peskolin_test::Form;
 using peskolin_test::MessageCatcher;
 using peskolin_test::Q;
@@ -19,8 +20,6 @@ void Type(QWidget* target, int key, const QString& text, Qt::KeyboardModifiers m
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
   QCoreApplication::sendEvent(target, &release);
 }
-
-void Click(const Form& form, const char* name) { QTest::mouseClick(form.Find(name), Qt::LeftButton); }
 
 // The ways an operand changes, each on the window with A "7", B "0".
 struct OperandChange {
@@ -300,5 +299,5 @@ class EntryTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(EntryTest)
+PESKOLIN_WINDOW_TEST(EntryTest);
 #include "entry_test.moc"

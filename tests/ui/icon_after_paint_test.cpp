@@ -76,5 +76,5 @@ class IconAfterPaintTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(IconAfterPaintTest)
+PESKOLIN_WINDOW_TEST(IconAfterPaintTest);
 #include "icon_after_paint_test.moc"

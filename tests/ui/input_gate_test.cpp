@@ -126,5 +126,5 @@ class InputGateTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(InputGateTest)
+PESKOLIN_WINDOW_TEST(InputGateTest);
 #include "input_gate_test.moc"

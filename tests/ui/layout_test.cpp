@@ -415,5 +415,5 @@ class LayoutTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(LayoutTest)
+PESKOLIN_WINDOW_TEST(LayoutTest);
 #include "layout_test.moc"

@@ -26,6 +26,7 @@
 #include "accessible_requests.h"
 #include "ui_test_support.h"
 
+using peskolin_test::Click;
 using peskolin_test::Form;
 using peskolin_test::MessageCatcher;
 using namespace peskolin_test::requests;
@@ -34,8 +35,6 @@ namespace {
 
 // Long enough for the worst case on a loaded machine.
 constexpr int kLongWaitMs = 120000;
-
-void Click(const Form& form, const char* name) { QTest::mouseClick(form.Find(name), Qt::LeftButton); }
 
 bool BusyCursorUp() {
   return QGuiApplication::overrideCursor() != nullptr &&
@@ -395,5 +394,5 @@ class LongOperationTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(LongOperationTest)
+PESKOLIN_WINDOW_TEST(LongOperationTest);
 #include "long_operation_test.moc"

@@ -365,5 +365,5 @@ class MessagesTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(MessagesTest)
+PESKOLIN_WINDOW_TEST(MessagesTest);
 #include "messages_test.moc"

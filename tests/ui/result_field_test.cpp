@@ -11,6 +11,7 @@
 
 #include "ui_test_support.h"
 
+using peskolin_test::Click;
 using peskolin_test::Form;
 
 namespace {
@@ -54,8 +55,6 @@ Ink RenderedInk(QLineEdit* field) {
   }
   return ink;
 }
-
-void Click(const Form& form, const char* name) { QTest::mouseClick(form.Find(name), Qt::LeftButton); }
 
 }  // namespace
 
@@ -178,5 +177,5 @@ class ResultFieldTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(ResultFieldTest)
+PESKOLIN_WINDOW_TEST(ResultFieldTest);
 #include "result_field_test.moc"

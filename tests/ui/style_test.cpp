@@ -161,5 +161,5 @@ class StyleTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(StyleTest)
+PESKOLIN_WINDOW_TEST(StyleTest);
 #include "style_test.moc"

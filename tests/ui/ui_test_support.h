@@ -27,19 +27,23 @@
 #include "ui/form1.h"
 #include "ui/texts.h"
 
-// Like QTEST_MAIN, but under our application object, so that its notify
-// override is the one Qt dispatches through.
-#define PESKOLIN_TEST_MAIN(TestClass)            \
-  int main(int argc, char* argv[]) {             \
-    calc::ResetFloatingPointEnvironment();       \
-    app::Application application(argc, argv);   \
-    QApplication::setApplicationName("peskolin"); \
-    TestClass test;                              \
-    QTEST_SET_MAIN_SOURCE_PATH                   \
-    return QTest::qExec(&test, argc, argv);      \
-  }
+// Every window test class is compiled into one program, ui-tests, which runs
+// the class its first argument names (ui_tests_main.cpp): Qt's and
+// QtTest's headers are then compiled once, not once a class. A class joins
+// with PESKOLIN_WINDOW_TEST(Class) after its definition.
+#define PESKOLIN_WINDOW_TEST(TestClass)                                              \
+  static const bool TestClass##Registered = peskolin_test::RegisterWindowTest(       \
+      #TestClass, [](int argc, char** argv) {                                        \
+        TestClass test;                                                              \
+        return QTest::qExec(&test, argc, argv);                                      \
+      })
 
 namespace peskolin_test {
+
+// Runs one window test class with QtTest's arguments (the program's name
+// first), under the application object that ui_tests_main.cpp made.
+using WindowTestRun = int (*)(int argc, char** argv);
+bool RegisterWindowTest(const char* name, WindowTestRun run);
 
 // A text of the product's tables (calc/messages.h, ui/texts.h) as Qt holds it.
 inline QString Q(std::u16string_view text) {
@@ -75,6 +79,9 @@ struct Form {
   }
   QLineEdit* Edit(const char* name) const { return Find<QLineEdit>(name); }
 };
+
+// A left click on the window's control of that name.
+inline void Click(const Form& form, const char* name) { QTest::mouseClick(form.Find(name), Qt::LeftButton); }
 
 // What a message window showed.
 struct SeenMessage {

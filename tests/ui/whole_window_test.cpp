@@ -154,5 +154,5 @@ class WholeWindowTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(WholeWindowTest)
+PESKOLIN_WINDOW_TEST(WholeWindowTest);
 #include "whole_window_test.moc"

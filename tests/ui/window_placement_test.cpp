@@ -114,5 +114,5 @@ class WindowPlacementTest : public QObject {
   }
 };
 
-PESKOLIN_TEST_MAIN(WindowPlacementTest)
+PESKOLIN_WINDOW_TEST(WindowPlacementTest);
 #include "window_placement_test.moc"
