@@ -184,10 +184,18 @@ install_fresh() {  # <chroot>: apt installs /root/packages/peskolin_*.deb and wh
   in_chroot "$1" 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./root/packages/peskolin_*.deb >/dev/null && peskolin --version'
 }
 
+# These systems are thrown away at the end: dpkg need not wait for each file
+# it unpacks to reach the disk (a fifth of an install's time here). What is
+# installed stays the same.
+quick_installs() {
+  echo force-unsafe-io >"$1/etc/dpkg/dpkg.cfg.d/peskolin-check-unsafe-io"
+}
+
 here=$(. /etc/os-release && echo "${PRETTY_NAME:-unknown}")
 status=0
 step "debootstrap" debootstrap --variant=minbase "$suite" "$root" "$mirror" \
   >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log" >&2; report; exit 1; }
+quick_installs "$root"
 step "copies of the fresh system" cp -a "$root" "$fresh"
 cp -a "$root" "$fresh_here"
 step "clean clones" git clone --quiet --no-hardlinks "$src" "$root/root/peskolin"
@@ -228,6 +236,7 @@ fi
 if step "make package on this machine" make -C "$work/here" --no-print-directory package </dev/null; then
   if [[ -n $home_debootstrap ]] && step "debootstrap $home_suite (made meanwhile)" wait "$home_debootstrap"; then
     home_debootstrap=
+    quick_installs "$home"
     mount_system "$home"
     put_packages "$home" "$work/here/build/package" "$work/here"
     step "  autopkgtest there" autopkgtest_in "$home" || status=1
