@@ -214,18 +214,28 @@ step "apt-get install git make" in_chroot "$root" \
   'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends git make >/dev/null' ||
   status=1
 step "make test" in_chroot "$root" 'cd /root/peskolin && make test </dev/null' || status=1
+# The installed packages' checks run side by side once the test commands
+# are done (their systems share no files, and each X server of theirs takes
+# a display no other server holds); each group's output is shown whole, in
+# this order, once all have ended.
+groups=()
 if step "make package" in_chroot "$root" 'cd /root/peskolin && make package </dev/null'; then
   step "apt install ./peskolin.deb" in_chroot "$root" \
     'cd /root/peskolin && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./build/package/peskolin_*.deb >/dev/null && peskolin --version' ||
     status=1
   put_packages "$root" "$root/root/peskolin/build/package" "$root/root/peskolin"
-  step "  autopkgtest there" autopkgtest_in "$root" || status=1
   put_packages "$fresh" "$root/root/peskolin/build/package" "$root/root/peskolin"
-  step "autopkgtest, fresh system" autopkgtest_in "$fresh" || status=1
-  step "  no recommends, purge" no_recommends_then_purge "$fresh" || status=1
+  groups+=(tested_there tested_fresh)
 else
   status=1
 fi
+tested_there() { step "  autopkgtest there" autopkgtest_in "$root"; }
+tested_fresh() {
+  local result=0
+  step "autopkgtest, fresh system" autopkgtest_in "$fresh" || result=1
+  step "  no recommends, purge" no_recommends_then_purge "$fresh" || result=1
+  return $result
+}
 
 # The same commit packaged on this machine, for its own release: the package
 # `make test` built in this checkout serves, when it is of the same tree.
@@ -239,18 +249,49 @@ if step "make package on this machine" make -C "$work/here" --no-print-directory
     quick_installs "$home"
     mount_system "$home"
     put_packages "$home" "$work/here/build/package" "$work/here"
-    step "  autopkgtest there" autopkgtest_in "$home" || status=1
-    step "  no recommends, purge" no_recommends_then_purge "$home" || status=1
+    groups+=(tested_home)
   else
     tail -n 20 "$work/debootstrap-$home_suite.log" >&2 || true
     status=1
   fi
   mkdir -p "$fresh_here/root/packages"
   cp "$work"/here/build/package/peskolin_*.deb "$fresh_here/root/packages/"
-  step "  ...installed on $suite" install_fresh "$fresh_here" || status=1
+  groups+=(installed_here)
 else
   status=1
 fi
+tested_home() {
+  local result=0
+  step "$home_suite: autopkgtest" autopkgtest_in "$home" || result=1
+  step "  no recommends, purge" no_recommends_then_purge "$home" || result=1
+  return $result
+}
+installed_here() { step "$home_suite's package on $suite" install_fresh "$fresh_here"; }
+
+# together GROUP…: each GROUP, a function of steps, as a job of its own; its
+# output is kept in $work/GROUP.log and its steps' times in
+# $work/GROUP.times, both taken up here once every group has ended.
+together() {
+  local group pids=() result=0 i=0
+  for group in "$@"; do
+    (
+      times=()
+      result=0
+      "$group" || result=$?
+      printf '%s\n' "${times[@]}" >"$work/$group.times"
+      exit $result
+    ) >"$work/$group.log" 2>&1 &
+    pids+=($!)
+  done
+  for group in "$@"; do
+    wait "${pids[$i]}" || result=1
+    i=$((i + 1))
+    cat "$work/$group.log"
+    mapfile -t -O "${#times[@]}" times <"$work/$group.times"
+  done
+  return $result
+}
+[[ ${#groups[@]} -eq 0 ]] || together "${groups[@]}" || status=1
 report
 exit $status
 }
