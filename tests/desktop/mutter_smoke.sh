@@ -43,8 +43,7 @@ active_window() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.*# 
 is_active() { [ "$(active_window)" = "$(printf '%d' "$1")" ]; }
 until_true 10 "the main window is not the active one" is_active "$main_window"
 click_until_focused "число B"
-click "Справка"
-wait_window "$message_title"
+click_until_window "Справка" "$message_title"
 message=$window
 until_true 10 "the message window did not become active" is_active "$message"
 xdotool key --delay 50 Return

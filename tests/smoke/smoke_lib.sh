@@ -392,6 +392,24 @@ click_until_focused() {
   done
 }
 
+# click_until_window NAME TITLE: clicks the main window's control named NAME
+# until the program shows a window titled TITLE (5 clicks, 3 s each at most),
+# and sets window to it. Under mutter 48 a click can still be lost right
+# after the window took the keyboard focus; a second window cannot open
+# from a repeated click, since nothing behind an open message takes input.
+click_until_window() {
+  local clicks=0 status
+  while :; do
+    click "$1"
+    status=0
+    window=$("$XHELPER" wait-name "$app_pid" "$2" 3000) || status=$?
+    [ "$status" -eq 0 ] && return 0
+    [ "$status" -eq 3 ] && fail "the program exited before showing '$2'"
+    clicks=$((clicks + 1))
+    [ "$clicks" -lt 5 ] || fail "no window titled '$2' after $clicks clicks on '$1'"
+  done
+}
+
 type_text() {  # type_text TEXT: real key events into the focused control
   printf '%s' "$1" | xdotool type --delay 30 --file -
 }
