@@ -117,7 +117,7 @@ class CommandsTest : public QObject {
     form.Edit("Edit1")->setText(QStringLiteral("90"));
     Click(form, "Button17");
     QCOMPARE(form.Edit("Edit3")->text(), QStringLiteral("1"));
-    QTest::mouseClick(form.Find("CheckBox2"), Qt::LeftButton);
+    Click(form, "CheckBox2");
     Click(form, "Button17");
     QVERIFY(form.Edit("Edit3")->text().startsWith(QStringLiteral("0,89")));  // sin of 90 radians
   }
@@ -135,7 +135,7 @@ class CommandsTest : public QObject {
     QCOMPARE(captions, (QStringList{"a^2", "a^b", "catang", "cos", "sin", "sqrt", "tang", "град/рад"}));
     const QStringList at_start = VisibleControls(form);
     for (const std::string_view name : ui::kEngineeringBlock) QVERIFY(!at_start.contains(QLatin1String(name)));
-    QTest::mouseClick(form.Find("CheckBox1"), Qt::LeftButton);
+    Click(form, "CheckBox1");
     QStringList shown = at_start;
     for (const std::string_view name : ui::kEngineeringBlock) shown << QLatin1String(name);
     shown.sort();

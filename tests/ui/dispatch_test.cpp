@@ -9,6 +9,7 @@
 #include "tests/qtest_try.h"
 #include "ui_test_support.h"
 
+using peskolin_test::Click;
 using peskolin_test::ConversionErrorInErrorBox;
 using peskolin_test::Form;
 using peskolin_test::InErrorBox;
@@ -103,7 +104,7 @@ class DispatchTest : public QObject {
     form.Edit("Edit2")->setText(QStringLiteral("2"));
     {
       MessageCatcher catcher;
-      QTest::mouseClick(form.Find("Button12"), Qt::LeftButton);
+      Click(form, "Button12");
       QCOMPARE(catcher.Texts(),
                QStringList{ConversionErrorInErrorBox(QStringLiteral("abc"), calc::kNotAFloatReason)});
     }
@@ -111,7 +112,7 @@ class DispatchTest : public QObject {
     QCOMPARE(form.Edit("Edit2")->text(), QStringLiteral("2"));
     QVERIFY(form.Edit("Edit3")->text().isEmpty());
     form.Edit("Edit1")->setText(QStringLiteral("7"));
-    QTest::mouseClick(form.Find("Button15"), Qt::LeftButton);
+    Click(form, "Button15");
     QCOMPARE(form.Edit("Edit3")->text(), QStringLiteral("3,5"));
   }
 

@@ -11,6 +11,7 @@
 #include "tests/qtest_try.h"
 #include "ui_test_support.h"
 
+using peskolin_test::Click;
 using peskolin_test::Form;
 using peskolin_test::MessageCatcher;
 using namespace peskolin_test::requests;
@@ -106,7 +107,7 @@ class InputGateTest : public QObject {
       if (Picture(form) != held) changed << QStringLiteral("while open: ") + Picture(form);
       peskolin_test::PressEnter(open);
     });
-    QTest::mouseClick(form.Find(message.opened_by), Qt::LeftButton);
+    Click(form, message.opened_by);
     PESKOLIN_QTRY(QTRY_COMPARE(catcher.seen.size(), std::size_t{1}));
     QCOMPARE(catcher.Texts().front(),
              message.error_box ? peskolin_test::InErrorBox(message.shows) : peskolin_test::Q(message.shows));
