@@ -8,7 +8,8 @@
 #   tools/window-screenshots.sh [build-dir]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/dev}
+# Absolute: fontconfig reads a relative FONTCONFIG_FILE from its own folder.
+build=$(realpath "${1:-$root/build/dev}")
 shots=$root/build/screenshots
 mkdir -p "$shots"
 if [[ $# -lt 3 ]]; then
