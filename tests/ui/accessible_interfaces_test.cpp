@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every object the window shows has one accessible interface for its whole
+// life, as Qt's cache expects (it asserts one an object; a factory that asks
+// the others for an interface files two): the program's factory, called
+// through one of the test's that counts every interface it makes for each
+// object, through the window's start, the engineering block, the
+// fields' context menu, the about message, the error box and a long a^b, each
+// tree walked as a screen reader walks it; every object is asked once, and
+// every later question gets the one interface; no interface is made while
+// another is being made.
+#include <QAccessible>
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QProgressBar>
+
+#include <map>
+
+#include "tests/qtest_try.h"
+#include "ui/window_accessibility.h"
+#include "ui_test_support.h"
+
+using peskolin_test::Click;
+using peskolin_test::Form;
+using peskolin_test::MessageCatcher;
+
+namespace {
+
+// What each object was asked for: its class and how many interfaces were
+// made for it.
+struct Made {
+  QString class_name;
+  int interfaces = 0;
+};
+
+// The objects alive now and those gone, for one test's run; objects are told
+// apart by address while they live.
+struct Census {
+  std::map<QObject*, Made> alive;
+  std::vector<Made> gone;
+  std::vector<QMetaObject::Connection> watching;
+  int asked_while_making = 0;
+
+  ~Census() {
+    for (const auto& connection : watching) QObject::disconnect(connection);
+  }
+
+  void Count(QObject* object) {
+    auto [entry, first] = alive.try_emplace(object, Made{QString::fromLatin1(object->metaObject()->className())});
+    ++entry->second.interfaces;
+    if (first) {
+      watching.push_back(QObject::connect(object, &QObject::destroyed, [this, object] {
+        if (const auto found = alive.find(object); found != alive.end()) {
+          gone.push_back(found->second);
+          alive.erase(found);
+        }
+      }));
+    }
+  }
+  std::vector<Made> All() const {
+    std::vector<Made> all = gone;
+    for (const auto& [object, made] : alive) all.push_back(made);
+    return all;
+  }
+};
+
+Census* census = nullptr;
+
+// The program's factory, asked before the one the application installed,
+// with every interface it makes counted for its object, and every question
+// it asks of the factories while it makes one.
+int making = 0;
+QAccessibleInterface* Counting(const QString& class_name, QObject* object) {
+  if (census == nullptr) return nullptr;
+  if (making > 0) ++census->asked_while_making;
+  ++making;
+  QAccessibleInterface* made = ui::WindowAccessible(class_name, object);
+  --making;
+  if (made != nullptr) census->Count(object);
+  return made;
+}
+
+// Every interface under `root`, as a screen reader walks the tree: each
+// child, its parent and what it says; every one the same when asked again.
+void Walk(QAccessibleInterface* root, QStringList& faults) {
+  if (root == nullptr || !root->isValid()) return;
+  (void)root->text(QAccessible::Name);
+  (void)root->state();
+  (void)root->rect();
+  (void)root->relations();
+  (void)root->parent();
+  if (QObject* object = root->object(); object != nullptr) {
+    QAccessibleInterface* again = QAccessible::queryAccessibleInterface(object);
+    if (again != root || QAccessible::accessibleInterface(QAccessible::uniqueId(root)) != root) {
+      faults << QStringLiteral("%1 '%2' answered by another interface")
+                    .arg(QLatin1String(object->metaObject()->className()), object->objectName());
+    }
+  }
+  for (int i = 0; i < root->childCount(); ++i) Walk(root->child(i), faults);
+}
+
+void WalkWindow(QWidget& window, QStringList& faults) {
+  Walk(QAccessible::queryAccessibleInterface(&window), faults);
+  for (QWidget* widget : window.findChildren<QWidget*>()) (void)QAccessible::queryAccessibleInterface(widget);
+}
+
+QMenu* OpenMenu() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* menu = qobject_cast<QMenu*>(widget); menu != nullptr && menu->isVisible()) return menu;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+class AccessibleInterfacesTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void initTestCase() { QAccessible::installFactory(&Counting); }
+  void cleanupTestCase() { QAccessible::removeFactory(&Counting); }
+
+  void OneInterfaceForEveryObjectThroughTheWindowsLife() {
+    Census counted;
+    census = &counted;
+    QStringList faults;
+    {
+      Form form;
+      WalkWindow(form.window, faults);
+      form.Find<QCheckBox>("CheckBox1")->click();
+      WalkWindow(form.window, faults);
+
+      // The fields' context menu, an item chosen with the arrow key as a
+      // screen reader hears it.
+      QLineEdit* field = form.Edit("Edit1");
+      field->setText(QStringLiteral("12"));
+      QContextMenuEvent open_menu(QContextMenuEvent::Keyboard, QPoint(4, 4), field->mapToGlobal(QPoint(4, 4)));
+      QCoreApplication::sendEvent(field, &open_menu);
+      PESKOLIN_QTRY(QTRY_VERIFY(OpenMenu() != nullptr));
+      QMenu* menu = OpenMenu();
+      QTest::keyClick(menu, Qt::Key_Down);
+      WalkWindow(*menu, faults);
+      menu->close();
+      PESKOLIN_QTRY(QTRY_VERIFY(OpenMenu() == nullptr));
+
+      // The about message, then the error box of the root of -1.
+      for (const auto& [opener, a] : {std::pair{"Image1", u"7"}, std::pair{"Button21", u"-1"}}) {
+        field->setText(QString::fromUtf16(a));
+        MessageCatcher catcher([&faults](QWidget& open) {
+          WalkWindow(open, faults);
+          peskolin_test::PressEnter(open);
+        });
+        Click(form, opener);
+        PESKOLIN_QTRY(QTRY_COMPARE(catcher.seen.size(), std::size_t{1}));
+      }
+
+      // A long a^b, with its progress bar over the result field.
+      field->setText(QStringLiteral("0,99999976158142"));
+      form.Edit("Edit2")->setText(QStringLiteral("2147483647"));
+      Click(form, "Button1");
+      const auto* bar = form.Find<QProgressBar>("Progress");
+      PESKOLIN_QTRY(QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 30000));
+      WalkWindow(form.window, faults);
+      QTest::keyClick(field, Qt::Key_Escape);
+      PESKOLIN_QTRY(QTRY_VERIFY_WITH_TIMEOUT(!bar->isVisible(), 30000));
+      WalkWindow(form.window, faults);
+    }
+    census = nullptr;
+
+    // Objects and interfaces made, by class, for the record.
+    std::map<QString, std::pair<int, int>> by_class;
+    QStringList twice;
+    for (const Made& made : counted.All()) {
+      auto& [objects, interfaces] = by_class[made.class_name];
+      ++objects;
+      interfaces += made.interfaces;
+      if (made.interfaces != 1) twice << QStringLiteral("%1: %2 interfaces").arg(made.class_name).arg(made.interfaces);
+    }
+    for (const auto& [name, counts] : by_class) {
+      qInfo("%-28s %3d objects, %3d interfaces made", qPrintable(name), counts.first, counts.second);
+    }
+    QCOMPARE(counted.asked_while_making, 0);
+    QCOMPARE(faults, QStringList());
+    QCOMPARE(twice, QStringList());
+    // The walk reached every kind the window shows.
+    for (const char* kind : {"ui::TForm1", "QPushButton", "ui::PictureButton", "QCheckBox", "QLineEdit", "QLabel",
+                             "QProgressBar", "QScrollBar", "QMenu", "QAction", "QTextEdit", "QMessageBox",
+                             "QDialog", "QDialogButtonBox"}) {
+      QVERIFY2(by_class.count(QLatin1String(kind)) == 1, kind);
+    }
+  }
+};
+
+PESKOLIN_WINDOW_TEST(AccessibleInterfacesTest);
+#include "accessible_interfaces_test.moc"
