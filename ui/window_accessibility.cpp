@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
@@ -30,8 +32,11 @@
 #include <QTextLayout>
 #include <QValidator>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "ui/form1.h"
 #include "ui/input_gate.h"
@@ -220,9 +225,11 @@ class LineEdit final : public WindowWidget,
                        public TextBoundaries,
                        public QAccessibleEditableTextInterface {
  public:
-  explicit LineEdit(QLineEdit* edit) : WindowWidget(edit, QAccessible::EditableText) {
+  explicit LineEdit(QLineEdit* edit)
+      : WindowWidget(edit, QAccessible::EditableText), repaints_(std::make_unique<Repaints>(caret_known_)) {
     addControllingSignal(QStringLiteral("textChanged(const QString&)"));
     addControllingSignal(QStringLiteral("returnPressed()"));
+    edit->installEventFilter(repaints_.get());
   }
 
   void* interface_cast(QAccessible::InterfaceType t) override {
@@ -294,13 +301,10 @@ class LineEdit final : public WindowWidget,
     const QLineEdit& edit = Edit();
     const QString shown = edit.text();
     if (offset < 0 || offset >= shown.size()) return {};
-    const QTextLine line = LaidOut(shown, edit.font());
-    // The caret's rectangle is wider than the caret (Qt pads it for
-    // repainting): its middle is where the caret stands.
-    const QRect caret = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    const qreal from = line.cursorToX(offset);
-    const qreal x = caret.center().x() + from - line.cursorToX(edit.cursorPosition());
-    const int width = static_cast<int>(std::lround(line.cursorToX(offset + 1) - from));
+    LayOut(shown, edit.font());
+    const qreal from = CaretX(offset);
+    const qreal x = CaretMiddle() + from - CaretX(edit.cursorPosition());
+    const int width = static_cast<int>(std::lround(CaretX(offset + 1) - from));
     const QRect box(static_cast<int>(std::lround(x)), edit.textMargins().top(), width,
                     QFontMetrics(edit.font()).height());
     return OnScreen(box.translated(edit.mapToGlobal(QPoint(0, 0))));
@@ -336,24 +340,88 @@ class LineEdit final : public WindowWidget,
   // The field's one line of text, laid out again only when the text or the
   // font has changed (the same text shares its data: no comparison of the
   // characters while it stays).
-  QTextLine LaidOut(const QString& text, const QFont& font) const {
+  void LayOut(const QString& text, const QFont& font) const {
     const bool same_text = text.constData() == laid_out_text_.constData() && text.size() == laid_out_text_.size();
-    if (layout_ == nullptr || !same_text || font != layout_->font()) {
-      laid_out_text_ = text;
-      layout_ = std::make_unique<QTextLayout>(text, font);
-      QTextOption option = layout_->textOption();
-      option.setTextDirection(Edit().layoutDirection());
-      option.setFlags(QTextOption::IncludeTrailingSpaces);
-      layout_->setTextOption(option);
-      layout_->beginLayout();
-      layout_->createLine();
-      layout_->endLayout();
+    if (layout_ != nullptr && same_text && font == layout_->font()) return;
+    laid_out_text_ = text;
+    layout_ = std::make_unique<QTextLayout>(text, font);
+    QTextOption option = layout_->textOption();
+    option.setTextDirection(Edit().layoutDirection());
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout_->setTextOption(option);
+    layout_->beginLayout();
+    layout_->createLine();
+    layout_->endLayout();
+    // Where each character has a glyph of its own, left to right (digits,
+    // signs, letters: what the fields hold), the glyphs' places are the
+    // caret's places, read once; otherwise the line is asked each time,
+    // which sums the advances before the place.
+    caret_x_.clear();
+    if (layout_->textOption().textDirection() != Qt::LeftToRight) return;
+    for (const QGlyphRun& run : layout_->glyphRuns()) {
+      for (const QPointF& place : run.positions()) caret_x_.push_back(place.x());
     }
-    return layout_->lineAt(0);
+    if (caret_x_.size() != static_cast<std::size_t>(text.size())) {
+      caret_x_.clear();
+      return;
+    }
+    std::sort(caret_x_.begin(), caret_x_.end());
+    caret_x_.push_back(layout_->lineAt(0).cursorToX(static_cast<int>(text.size())));
+  }
+
+  // Where the caret stands in the field. Its rectangle is wider than the
+  // caret (Qt pads it for repainting): its middle is where the caret stands.
+  // The line edit measures the text up to the caret for it; asked again only
+  // once the text, the caret, the field's size or its text's place in it
+  // may have moved it: the line edit scrolls its text as it paints it.
+  int CaretMiddle() const {
+    const QLineEdit& edit = Edit();
+    const CaretKey key{laid_out_text_.constData(), laid_out_text_.size(), edit.cursorPosition(), edit.size(),
+                       edit.textMargins(), edit.alignment()};
+    if (!caret_known_ || caret_key_ != key) {
+      caret_middle_ = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+      caret_key_ = key;
+      caret_known_ = true;
+    }
+    return caret_middle_;
+  }
+
+  // Forgets the caret's place whenever the field is painted.
+  class Repaints final : public QObject {
+   public:
+    explicit Repaints(bool& known) : known_(known) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) known_ = false;
+      return false;
+    }
+
+   private:
+    bool& known_;
+  };
+
+  // Where the caret stands before the character at `position`, in the
+  // layout's coordinates.
+  qreal CaretX(int position) const {
+    if (!caret_x_.empty()) return caret_x_[static_cast<std::size_t>(position)];
+    return layout_->lineAt(0).cursorToX(position);
   }
 
   mutable QString laid_out_text_;
   mutable std::unique_ptr<QTextLayout> layout_;
+  mutable std::vector<qreal> caret_x_;
+  struct CaretKey {
+    const QChar* text;
+    qsizetype size;
+    int position;
+    QSize field;
+    QMargins margins;
+    Qt::Alignment alignment;
+    bool operator==(const CaretKey&) const = default;
+  };
+  mutable CaretKey caret_key_{};
+  mutable bool caret_known_ = false;
+  mutable int caret_middle_ = 0;
+  std::unique_ptr<Repaints> repaints_;
 };
 
 // A label or the progress bar: something shown, not changed; a picture's

@@ -7,7 +7,8 @@
 // fields' context menu, the about message, the error box and a long a^b, each
 // tree walked as a screen reader walks it; every object is asked once, and
 // every later question gets the one interface; no interface is made while
-// another is being made.
+// another is being made. And a field's character boxes, which the window's
+// interface lays out once a text, are where the field shows them.
 #include <QAccessible>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -187,6 +188,47 @@ class AccessibleInterfacesTest : public QObject {
                              "QProgressBar", "QScrollBar", "QMenu", "QAction", "QTextEdit", "QMessageBox",
                              "QDialog", "QDialogButtonBox"}) {
       QVERIFY2(by_class.count(QLatin1String(kind)) == 1, kind);
+    }
+  }
+
+  // A field's character boxes are where it shows its characters: side by
+  // side, and the character at a point near the left of each box is that
+  // box's, for a short text, and for a long one scrolled to its end and back
+  // to its start (the boxes move with the text as the field scrolls it).
+  void CharacterBoxesAreWhereTheFieldShowsTheCharacters() {
+    Form form;
+    QLineEdit* field = form.Edit("Edit1");
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
+    const QRect shown = field->contentsRect().translated(field->mapToGlobal(QPoint(0, 0)));
+    struct Case {
+      QString text;
+      int caret;
+    };
+    const Case cases[] = {{QStringLiteral("-12,5E+300"), 10}, {QString(400, u'7'), 400}, {QString(400, u'7'), 0}};
+    for (const Case& shown_case : cases) {
+      field->setText(shown_case.text);
+      field->setCursorPosition(shown_case.caret);
+      (void)text->characterRect(0);  // asked before the field has scrolled
+      field->repaint();              // where it scrolls its text
+      QStringList faults;
+      int in_sight = 0;
+      QRect before;
+      for (int offset = 0; offset < text->characterCount(); ++offset) {
+        const QRect box = text->characterRect(offset);
+        if (box.width() <= 0) faults << QStringLiteral("%1: empty").arg(offset);
+        if (offset > 0 && std::abs(box.left() - before.right() - 1) > 1) {
+          faults << QStringLiteral("%1: at %2, after %3").arg(offset).arg(box.left()).arg(before.right());
+        }
+        before = box;
+        const QPoint near_left(box.left() + box.width() / 4, box.center().y());
+        if (!shown.contains(near_left)) continue;  // scrolled out of sight
+        ++in_sight;
+        if (text->offsetAtPoint(near_left) != offset) {
+          faults << QStringLiteral("%1: the character at its box is %2").arg(offset).arg(text->offsetAtPoint(near_left));
+        }
+      }
+      QVERIFY2(in_sight > 0, qPrintable(shown_case.text));
+      QCOMPARE(faults, QStringList());
     }
   }
 };
