@@ -7,6 +7,7 @@
 // is skipped by name (Breeze is a Qt 6 style on Debian 13 only,
 // adwaita-qt6's on both).
 #include <QCheckBox>
+#include <QFile>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -239,11 +240,24 @@ QStringList LongResultFaults(peskolin_test::Form& form, QStringList* measured = 
 }
 
 // The styles desktops draw with and the schemes they come in.
+// The style and palette the application started with: the desktop's, as the
+// platform theme or QT_STYLE_OVERRIDE gave them (the GTK 3 theme's palette
+// on Fusion under GTK's desktops).
+struct Started {
+  QString style;
+  QPalette palette;
+};
+Started& AsStarted() {
+  static Started started;
+  return started;
+}
+
 void AddStyleRows() {
   QTest::addColumn<QString>("style");
   QTest::addColumn<bool>("own_palette");  // the style's standard palette, or the scheme below
   QTest::addColumn<QPalette>("palette");
   const QPalette standard;
+  QTest::newRow("as started") << AsStarted().style << false << AsStarted().palette;
   QTest::newRow("Fusion, light") << QStringLiteral("Fusion") << true << standard;
   QTest::newRow("Fusion, dark") << QStringLiteral("Fusion") << false << PaletteOf(kDark);
   QTest::newRow("Windows, light") << QStringLiteral("Windows") << true << standard;
@@ -255,9 +269,33 @@ void AddStyleRows() {
   }
 }
 
+// Whether the process has loaded this library (a platform theme's plugin).
+bool ThemeLoaded(const char* library) {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
 bool StyleHere(const QString& style) { return QStyleFactory::keys().contains(style, Qt::CaseInsensitive); }
 QString NoStyleHere(const QString& style) {
   return QStringLiteral("no %1 style here (%2)").arg(style, QStyleFactory::keys().join(u','));
+}
+
+// Why the test cannot run as asked, if it cannot: the run names a platform
+// theme (PESKOLIN_STYLE_TEST_THEME_LIBRARY, its plugin's file) that Qt did
+// not load (not installed, or GTK found no display), or a style by
+// QT_STYLE_OVERRIDE that is not here, or the row's style is not here.
+QString CannotRun(const QString& style) {
+  const QByteArray library = qgetenv("PESKOLIN_STYLE_TEST_THEME_LIBRARY");
+  if (!library.isEmpty() && !ThemeLoaded(library.constData())) {
+    return QStringLiteral("the platform theme %1 did not load").arg(QString::fromLocal8Bit(library));
+  }
+  const QString override_style = qEnvironmentVariable("QT_STYLE_OVERRIDE");
+  if (!override_style.isEmpty() && AsStarted().style.compare(override_style, Qt::CaseInsensitive) != 0) {
+    return QStringLiteral("QT_STYLE_OVERRIDE=%1 gave %2: %3").arg(override_style, AsStarted().style, NoStyleHere(override_style));
+  }
+  if (style.isEmpty()) return QStringLiteral("started with a style of no name");
+  if (!StyleHere(style)) return NoStyleHere(style);
+  return {};
 }
 
 // The application's style and scheme for a row.
@@ -272,6 +310,13 @@ class StyleTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  void initTestCase() {
+    AsStarted() = {QApplication::style()->name(), QApplication::palette()};
+    qInfo("started with the %s style%s, window colour %s", qPrintable(AsStarted().style),
+          ThemeLoaded("libqgtk3.so") ? " and the GTK 3 platform theme" : "",
+          qPrintable(AsStarted().palette.color(QPalette::Window).name()));
+  }
+
   void cleanup() {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(QApplication::style()->standardPalette());
@@ -282,7 +327,7 @@ class StyleTest : public QObject {
     QFETCH(QString, style);
     QFETCH(bool, own_palette);
     QFETCH(QPalette, palette);
-    if (!StyleHere(style)) QSKIP(qPrintable(NoStyleHere(style)));
+    if (const QString why = CannotRun(style); !why.isEmpty()) QSKIP(qPrintable(why));
     UseStyle(style, own_palette, palette);
     Form form;
     QWidget* client = form.Find("ClientArea");
@@ -306,7 +351,7 @@ class StyleTest : public QObject {
     QFETCH(QString, style);
     QFETCH(bool, own_palette);
     QFETCH(QPalette, palette);
-    if (!StyleHere(style)) QSKIP(qPrintable(NoStyleHere(style)));
+    if (const QString why = CannotRun(style); !why.isEmpty()) QSKIP(qPrintable(why));
     UseStyle(style, own_palette, palette);
     Form form;
     QStringList measured;
