@@ -8,6 +8,7 @@
 // adwaita-qt6's on both).
 #include <QCheckBox>
 #include <QFile>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -239,6 +240,35 @@ QStringList LongResultFaults(peskolin_test::Form& form, QStringList* measured = 
   return faults;
 }
 
+// With PESKOLIN_RESULT_SHOTS=<folder>: a picture of the result field,
+// as the window shows it, with each of the four widest results of their
+// shapes, one below the other, saved as result-<row>-<scale>x.png there
+// (tools/result-field-screenshots.sh).
+void SaveResultShots(peskolin_test::Form& form) {
+  const QString folder = qEnvironmentVariable("PESKOLIN_RESULT_SHOTS");
+  if (folder.isEmpty()) return;
+  QWidget* client = form.Find("ClientArea");
+  const QRect around = form.Find(ui::NameOf(ui::kResultField))->geometry().adjusted(-4, -4, 4, 4);
+  std::vector<QImage> shots;
+  for (const char16_t* result : {u"-0,333333333333333315", u"-4,94065645841246544E-0324",
+                                 u"-1,79769313486231571E0308", u"-888888888888888832"}) {
+    form.window.SetResultText(u"7");
+    form.window.SetResultText(result);
+    shots.push_back(client->grab(around).toImage());
+    shots.back().setDevicePixelRatio(1);  // stacked pixel for pixel
+  }
+  QImage sheet(shots.front().width(), shots.front().height() * static_cast<int>(shots.size()),
+               QImage::Format_ARGB32);
+  QPainter painter(&sheet);
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    painter.drawImage(0, static_cast<int>(i) * shots.front().height(), shots[i]);
+  }
+  painter.end();
+  const QString row = QString::fromLatin1(QTest::currentDataTag()).toLower().replace(QStringLiteral(", "), QStringLiteral("-")).replace(u' ', u'-');
+  const QString name = QStringLiteral("%1/result-%2-%3x.png").arg(folder, row).arg(form.window.devicePixelRatioF());
+  QVERIFY2(sheet.save(name), qPrintable(name));
+}
+
 // The styles desktops draw with and the schemes they come in.
 // The style and palette the application started with: the desktop's, as the
 // platform theme or QT_STYLE_OVERRIDE gave them (the GTK 3 theme's palette
@@ -360,6 +390,7 @@ class StyleTest : public QObject {
     qInfo("%s at %gx, field %d px wide: %s", qPrintable(DrawnIn(*form.Find(ui::NameOf(ui::kResultField)))),
           form.window.devicePixelRatioF(), form.Find(ui::NameOf(ui::kResultField))->width(),
           qPrintable(measured.join(QStringLiteral("; "))));
+    SaveResultShots(form);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }
 
