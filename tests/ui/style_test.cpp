@@ -328,10 +328,35 @@ QString CannotRun(const QString& style) {
   return {};
 }
 
+// What the open window shows wrong in `style`: controls drawn in another,
+// a field without a visible edge, a caption cut short.
+QStringList WindowFaults(peskolin_test::Form& form, const QString& style) {
+  QWidget& client = *form.Find("ClientArea");
+  QStringList faults = StyleFaults(client, style);
+  for (const ui::ControlRole field : {ui::kFieldA, ui::kFieldB, ui::kResultField}) {
+    const QString fault = EdgeFault(client, *form.Find(ui::NameOf(field)));
+    if (!fault.isEmpty()) faults << fault;
+  }
+  faults << CaptionFaults(client);
+  return faults;
+}
+
 // The application's style and scheme for a row.
 void UseStyle(const QString& style, bool own_palette, const QPalette& palette) {
   QApplication::setStyle(QStyleFactory::create(style));
   QApplication::setPalette(own_palette ? QApplication::style()->standardPalette() : palette);
+}
+
+// The current row's style and scheme made the application's (AddStyleRows'
+// columns); why not, where that cannot be.
+QString UseRowStyle(QString& style_used) {
+  QFETCH(QString, style);
+  QFETCH(bool, own_palette);
+  QFETCH(QPalette, palette);
+  style_used = style;
+  if (QString why = CannotRun(style); !why.isEmpty()) return why;
+  UseStyle(style, own_palette, palette);
+  return {};
 }
 
 }  // namespace
@@ -354,21 +379,12 @@ class StyleTest : public QObject {
 
   void FieldsAndCaptions_data() { AddStyleRows(); }
   void FieldsAndCaptions() {
-    QFETCH(QString, style);
-    QFETCH(bool, own_palette);
-    QFETCH(QPalette, palette);
-    if (const QString why = CannotRun(style); !why.isEmpty()) QSKIP(qPrintable(why));
-    UseStyle(style, own_palette, palette);
+    QString style;
+    if (const QString why = UseRowStyle(style); !why.isEmpty()) QSKIP(qPrintable(why));
     Form form;
-    QWidget* client = form.Find("ClientArea");
     form.Find<QCheckBox>(ui::NameOf(ui::kEngineeringBox))->click();  // every caption shown
     qInfo("drawn in %s", qPrintable(DrawnIn(*form.Find(ui::NameOf(ui::kResultField)))));
-    QStringList faults = StyleFaults(*client, style);
-    for (const ui::ControlRole field : {ui::kFieldA, ui::kFieldB, ui::kResultField}) {
-      const QString fault = EdgeFault(*client, *form.Find(ui::NameOf(field)));
-      if (!fault.isEmpty()) faults << fault;
-    }
-    faults << CaptionFaults(*client);
+    const QStringList faults = WindowFaults(form, style);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
   }
 
@@ -378,11 +394,8 @@ class StyleTest : public QObject {
   // the test run's (1x, 1.5x and 2x in CTest).
   void LongestResultsWhole_data() { AddStyleRows(); }
   void LongestResultsWhole() {
-    QFETCH(QString, style);
-    QFETCH(bool, own_palette);
-    QFETCH(QPalette, palette);
-    if (const QString why = CannotRun(style); !why.isEmpty()) QSKIP(qPrintable(why));
-    UseStyle(style, own_palette, palette);
+    QString style;
+    if (const QString why = UseRowStyle(style); !why.isEmpty()) QSKIP(qPrintable(why));
     Form form;
     QStringList measured;
     QStringList faults = StyleFaults(*form.Find("ClientArea"), style);
@@ -399,12 +412,14 @@ class StyleTest : public QObject {
   // result is fitted to it again, the fields show their edges and every
   // caption is whole. Breeze and Adwaita where installed.
   void StyleChangesWhileOpen() {
+    // Fitted in Fusion at 17 px, it needs 16 in Breeze, whose margins take
+    // more of the field at that size.
+    const char16_t* const kFittedBeforeChange = u"-888888888888888832";
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     Form form;
-    QWidget* client = form.Find("ClientArea");
     form.Find<QCheckBox>(ui::NameOf(ui::kEngineeringBox))->click();
     auto* result = form.Edit(ui::NameOf(ui::kResultField));
-    form.window.SetResultText(u"-4,94065645841246544E-0324");
+    form.window.SetResultText(kFittedBeforeChange);
     QStringList steps;
     for (const char* next : {"Breeze", "Windows", "Adwaita", "Fusion"}) {
       const QString style = QString::fromLatin1(next);
@@ -415,18 +430,14 @@ class StyleTest : public QObject {
       const bool breeze = style == QStringLiteral("Breeze");
       UseStyle(style, !breeze, PaletteOf(kBreezeLight));
       steps << style;
-      QStringList faults = StyleFaults(*client, style);
+      QStringList faults = WindowFaults(form, style);
+      // The result shown before the change, fitted again.
       const ResultInk ink = InkOf(*result);
       if (const QString fault = ink.Fault(); !fault.isEmpty()) faults << fault;
       QCOMPARE(result->cursorPosition(), 0);
-      for (const ui::ControlRole field : {ui::kFieldA, ui::kFieldB, ui::kResultField}) {
-        const QString fault = EdgeFault(*client, *form.Find(ui::NameOf(field)));
-        if (!fault.isEmpty()) faults << fault;
-      }
-      faults << CaptionFaults(*client);
       faults << LongResultFaults(form);
       QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("after %1: %2").arg(steps.join(u'→'), faults.join(QStringLiteral("; ")))));
-      form.window.SetResultText(u"-4,94065645841246544E-0324");
+      form.window.SetResultText(kFittedBeforeChange);
     }
     qInfo("Fusion→%s", qPrintable(steps.join(u'→')));
   }
