@@ -100,7 +100,7 @@ int WidthForCaption(const QString& caption) {
 }
 
 // The information message: a dialog of our own, because its button says
-// "OK" in every language and it has no icon.
+// "OK" in every language and it has no icon beside its text.
 class InformationMessage final : public QDialog {
  public:
   explicit InformationMessage(const QString& text)
@@ -116,9 +116,15 @@ class InformationMessage final : public QDialog {
     QTextEdit* view = NewTextView(this, text, available.width() / 2 - 40, available.height() * 2 / 3);
     view->setAccessibleName(text);
 
-    auto* buttons = new QDialogButtonBox(this);
+    // The standard OK button, so that it looks as the error box's does: with
+    // the style's icon where the style puts icons on dialog buttons (KDE's,
+    // and Qt's own styles under most desktops' platform themes), without
+    // one where it does not (GNOME's), as in every other dialog there.
+    // Only its caption is ours.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->setCenterButtons(true);
-    QPushButton* button = buttons->addButton(ToQString(ui::kOkButtonCaption), QDialogButtonBox::AcceptRole);
+    QPushButton* button = buttons->button(QDialogButtonBox::Ok);
+    button->setText(ToQString(ui::kOkButtonCaption));
     button->setObjectName(QStringLiteral("OK"));
     button->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
