@@ -207,12 +207,22 @@ class MessagesTest : public QObject {
     QVERIFY(std::abs(seen.geometry.center().x() - screen.center().x()) <= 2);
     QVERIFY(std::abs(seen.geometry.center().y() - screen.center().y()) <= 2);
     // Wide enough for a window manager's title bar to show the caption
-    // whole beside four buttons, each at least a line wide.
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const QFontMetrics title(bold);
-    QVERIFY2(seen.geometry.width() >= title.horizontalAdvance(seen.title) + 4 * title.height(),
-             qPrintable(QString::number(seen.geometry.width())));
+    // whole in the application's font made bold and in GNOME's title font
+    // (Cantarell Bold 11 pt, or what fontconfig gives for it), which mutter
+    // centres between its buttons: two on either side (minimise and close),
+    // each a line and a half wide.
+    QFont application = QApplication::font();
+    application.setBold(true);
+    QFont gnome(QStringLiteral("Cantarell"));
+    gnome.setPointSize(11);
+    gnome.setBold(true);
+    for (const QFont& font : {application, gnome}) {
+      const QFontMetrics title(font);
+      QVERIFY2(seen.geometry.width() >= title.horizontalAdvance(seen.title) + 2 * 2 * (title.height() * 3 / 2),
+               qPrintable(QStringLiteral("%1 pixels wide, the caption %2 in %3 %4 pt")
+                              .arg(seen.geometry.width()).arg(title.horizontalAdvance(seen.title))
+                              .arg(QFontInfo(font).family()).arg(font.pointSizeF())));
+    }
   }
 
   // Each way of closing, on each window: the call returns, nothing modal
