@@ -75,10 +75,13 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
   setFont(WindowFont(std::max(1, static_cast<int>(std::lround(kWindowFontPixels * dpi / 96.0)))));
-  // The font actually obtained decides the layout scale: if "0" is not 13
-  // pixels high in it, positions, sizes and own fonts follow its height.
+  // The font actually obtained decides the layout scale: if "0" is taller
+  // than 13 pixels in it, positions, sizes and own fonts follow its height.
+  // A shorter font (Liberation Sans: 12) keeps the stored layout, whose
+  // controls then have room to spare, rather than shrinking the window and
+  // every control with it.
   const int text_height = QFontMetrics(font()).height();
-  scale_ = text_height == kDesignTextHeight ? 1.0 : static_cast<double>(text_height) / kDesignTextHeight;
+  scale_ = text_height <= kDesignTextHeight ? 1.0 : static_cast<double>(text_height) / kDesignTextHeight;
 
   // The button face colour behind the controls, as in a dialog.
   QPalette face = palette();
