@@ -122,26 +122,11 @@ void TForm1::BuildControls() {
   style_ = new Form1Style;
   style_->setParent(this);
   std::vector<std::pair<int, QWidget*>> tab_order;
-  QSize extent;
   for (const ControlLayout& layout : kForm1Controls) {
     QWidget* control = NewControl(layout);
     if (layout.font != kWindowFont) control->setFont(OwnFont(layout.font));
     control->setObjectName(ToQString(layout.name));
     control->setAccessibleName(ToQString(layout.accessible_name));
-    QRect geometry(Scaled(layout.left), Scaled(layout.top), Scaled(layout.width), Scaled(layout.height));
-    if (layout.kind == ControlKind::kLabel) {
-      // Labels size themselves to their caption in the font obtained, which
-      // is wider than the one the stored widths were measured in.
-      const QFontMetrics metrics(control->font());
-      geometry.setSize({metrics.horizontalAdvance(ToQString(layout.caption)), metrics.height()});
-    }
-    control->setGeometry(geometry);
-    if (auto* box = qobject_cast<QCheckBox*>(control)) {
-      // A style's larger indicator would cut the caption short.
-      geometry.setWidth(WidthForCaption(*box));
-      control->setGeometry(geometry);
-    }
-    extent = extent.expandedTo(QSize(geometry.right() + 1, geometry.bottom() + 1));
     if (layout.tab == kNoTab) {
       control->setFocusPolicy(Qt::NoFocus);
     } else {
@@ -149,8 +134,7 @@ void TForm1::BuildControls() {
     }
     if (HiddenAtStart(layout)) control->hide();
   }
-  // Scroll bars appear once the client area is smaller than the controls.
-  client_->setMinimumSize(extent);
+  PlaceControls();
 
   std::sort(tab_order.begin(), tab_order.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -171,6 +155,49 @@ void TForm1::BuildControls() {
   Control<QLabel>(NameOf(kFieldALabel))->setBuddy(field_a_);
   Control<QLabel>(NameOf(kFieldBLabel))->setBuddy(field_b_);
   Control<QLabel>(NameOf(kResultLabel))->setBuddy(result_field_);
+}
+
+// Each control at its stored place, scaled; labels and check boxes as wide
+// as their captions need in the font and style they have now.
+void TForm1::PlaceControls() {
+  QSize extent;
+  for (const ControlLayout& layout : kForm1Controls) {
+    auto* control = Control<QWidget>(layout.name.data());
+    QRect geometry(Scaled(layout.left), Scaled(layout.top), Scaled(layout.width), Scaled(layout.height));
+    if (layout.kind == ControlKind::kLabel) {
+      // Labels size themselves to their caption in the font obtained, which
+      // is wider than the one the stored widths were measured in.
+      const QFontMetrics metrics(control->font());
+      geometry.setSize({metrics.horizontalAdvance(ToQString(layout.caption)), metrics.height()});
+    }
+    control->setGeometry(geometry);
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+      // A style's larger indicator would cut the caption short.
+      geometry.setWidth(WidthForCaption(*box));
+      control->setGeometry(geometry);
+    }
+    extent = extent.expandedTo(QSize(geometry.right() + 1, geometry.bottom() + 1));
+  }
+  // Scroll bars appear once the client area is smaller than the controls.
+  client_->setMinimumSize(extent);
+}
+
+// The application's style changed while the window is open: the controls
+// get a proxy on the new one (the old proxy's base is the old style), and
+// what was measured in the old one is measured again: the check boxes'
+// widths and the result's fit. Button captions are placed as they are drawn.
+void TForm1::FollowApplicationStyle() {
+  std::unique_ptr<QStyle> previous(style_);
+  style_ = new Form1Style;
+  style_->setParent(this);
+  for (const ControlLayout& layout : kForm1Controls) {
+    if (layout.kind == kEdit || layout.kind == kButton || layout.kind == kCheckBox) {
+      Control<QWidget>(layout.name.data())->setStyle(style_);
+    }
+  }
+  previous.reset();
+  PlaceControls();
+  result_display_->Refit();
 }
 
 int TForm1::Scaled(int pixels) const { return static_cast<int>(std::lround(pixels * scale_)); }
@@ -325,6 +352,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return false;
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QScrollArea::changeEvent(event);
+  // The window itself keeps the application's style, and hears of its change.
+  if (event->type() == QEvent::StyleChange && result_display_ != nullptr) FollowApplicationStyle();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

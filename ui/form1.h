@@ -58,10 +58,13 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
+  void PlaceControls();
+  void FollowApplicationStyle();
   QWidget* NewControl(const ControlLayout& layout);
   QFont OwnFont(ControlFont kind) const;
   int Scaled(int pixels) const;  // stored pixels to the layout scale
