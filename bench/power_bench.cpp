@@ -31,7 +31,6 @@
 #include <thread>
 
 #include "calc/calculator.h"
-#include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
 #include "calc/integer_power.h"
@@ -84,8 +83,7 @@ bool LongWithoutClosedForm(const Case& c) {
 }
 
 double OperandA(const Case& c) {
-  calc::SetDecimalSeparator(u',');
-  return calc::StoreToDouble(calc::OperandToNumber(c.a));
+  return calc::StoreToDouble(calc::OperandToNumber(c.a, u','));
 }
 
 std::int32_t SubCount(const Case& c) {
