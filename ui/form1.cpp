@@ -377,16 +377,12 @@ void TForm1::OperationClick(calc::Operation code) {
   }
   // Up to two thousand million steps: on the worker, the window kept alive.
   long_operation_->Start(
-      [state = state_, request = calc::ReadRequest(state_, *this)](calc::Progress& progress) {
+      [state = state_, request = calc::ReadRequest(state_, *this)](calc::Progress& progress) noexcept {
         return calc::Calculate(state, request, &progress);
       },
+      // Closed meanwhile, the close's cancel has made the outcome a cancelled
+      // one, which shows nothing.
       [this](const calc::Outcome& outcome) {
-        // Closed meanwhile: the worker may have finished before it saw the
-        // cancel, and nothing is shown once the window has gone.
-        if (!isVisible()) {
-          state_ = outcome.state;
-          return;
-        }
         shell_.Dispatch([this, &outcome] { calc::ApplyOutcome(outcome, state_, *this); });
       });
 }
