@@ -86,21 +86,38 @@ QTextEdit* NewTextView(QWidget* parent, const QString& text, int max_width, int 
 }
 
 // Window managers draw a dialog's caption in a bold font of their own beside
-// its title-bar buttons, and elide it where that leaves too little room
-// (openbox shows the icon, iconify, maximise and close even on a dialog: over
-// a 138-pixel "не задан операнд" the caption read "П…Н"). So a message window
-// is at least as wide as its caption in the application's font made bold,
-// with room for five squares a line and a half high: the four buttons and
-// the caption's own margins.
+// its title-bar buttons, and elide it where that leaves too little room:
+// openbox shows the icon, iconify, maximise and close even on a dialog (over
+// a 138-pixel "не задан операнд" the caption read "П…Н"), and mutter 48
+// centres the caption between buttons on both sides (with the PT fonts
+// alone it read "ПЕСКО…" over a 174-pixel message measured in the
+// application's font). Which font that is, is the window manager's own
+// setting (GNOME's Cantarell Bold 11 pt, KDE's Noto Sans 10 pt, Xfce's and
+// openbox's Sans Bold 9 and 8 pt), and a family missing here is drawn in
+// what fontconfig gives for it, as it is here. So a message window is at
+// least as wide as its caption in each of those families and in the
+// application's font, made bold, at the largest of those sizes, with room on
+// either side of it for three buttons, each a line and a half wide.
+constexpr double kLargestTitlePoints = 11;
+
 int WidthForCaption(const QString& caption) {
-  QFont bold = QApplication::font();
-  bold.setBold(true);
-  const QFontMetrics metrics(bold);
-  return metrics.horizontalAdvance(caption) + 5 * (metrics.height() * 3 / 2);
+  const QFont application = QApplication::font();
+  const double points = std::max(kLargestTitlePoints, application.pointSizeF());
+  int width = 0;
+  for (const QString& family : {application.family(), QStringLiteral("Cantarell"), QStringLiteral("Noto Sans"),
+                                QStringLiteral("sans-serif")}) {
+    QFont title(family);
+    title.setStyleHint(QFont::SansSerif);
+    title.setPointSizeF(points);
+    title.setBold(true);
+    const QFontMetrics metrics(title);
+    width = std::max(width, metrics.horizontalAdvance(caption) + 2 * 3 * (metrics.height() * 3 / 2));
+  }
+  return width;
 }
 
 // The information message: a dialog of our own, because its button says
-// "OK" in every language and it has no icon.
+// "OK" in every language and it has no icon beside its text.
 class InformationMessage final : public QDialog {
  public:
   explicit InformationMessage(const QString& text)
@@ -116,9 +133,15 @@ class InformationMessage final : public QDialog {
     QTextEdit* view = NewTextView(this, text, available.width() / 2 - 40, available.height() * 2 / 3);
     view->setAccessibleName(text);
 
-    auto* buttons = new QDialogButtonBox(this);
+    // The standard OK button, so that it looks as the error box's does: with
+    // the style's icon where the style puts icons on dialog buttons (KDE's,
+    // and Qt's own styles under most desktops' platform themes), without
+    // one where it does not (GNOME's), as in every other dialog there.
+    // Only its caption is ours.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->setCenterButtons(true);
-    QPushButton* button = buttons->addButton(ToQString(ui::kOkButtonCaption), QDialogButtonBox::AcceptRole);
+    QPushButton* button = buttons->button(QDialogButtonBox::Ok);
+    button->setText(ToQString(ui::kOkButtonCaption));
     button->setObjectName(QStringLiteral("OK"));
     button->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

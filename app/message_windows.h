@@ -16,9 +16,11 @@
 
 namespace app {
 
-// A small dialog of our own, centred on the screen: no icon, the text
-// unchanged, one "OK" button (the same in every language) that is both the
-// default and the cancel button. Returns when the user has closed it.
+// A small dialog of our own, centred on the screen: no icon beside the text,
+// the text unchanged, one "OK" button (the same in every language) that is
+// both the default and the cancel button and looks as the error box's OK
+// does (the style's icon on it or not, as the style has dialog buttons).
+// Returns when the user has closed it.
 void ShowInformationMessage(std::u16string_view text);
 
 // The toolkit's message box (a QMessageBox named "ErrorBox", a parentless

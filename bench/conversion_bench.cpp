@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
 #include "calc/operand_conversion.h"
@@ -25,11 +24,10 @@ const std::vector<std::u16string>& TypicalTexts() {
 
 void BM_OperandToNumberTypical(benchmark::State& state) {
   calc::ResetFloatingPointEnvironment();
-  calc::SetDecimalSeparator(u',');
   const auto& texts = TypicalTexts();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(calc::OperandToNumber(texts[i]));
+    benchmark::DoNotOptimize(calc::OperandToNumber(texts[i], u','));
     i = (i + 1) % texts.size();
   }
   state.SetItemsProcessed(state.iterations());
@@ -41,21 +39,19 @@ BENCHMARK(BM_OperandToNumberTypical);
 // long fraction of significant digits would overflow the accumulation).
 void BM_OperandToNumberLong(benchmark::State& state) {
   calc::ResetFloatingPointEnvironment();
-  calc::SetDecimalSeparator(u',');
   std::u16string text(static_cast<std::size_t>(state.range(0)), u'0');
   text += u"3,14159265358979323846";
-  for (auto _ : state) benchmark::DoNotOptimize(calc::OperandToNumber(text));
+  for (auto _ : state) benchmark::DoNotOptimize(calc::OperandToNumber(text, u','));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size() * 2));
 }
 BENCHMARK(BM_OperandToNumberLong)->Arg(100)->Arg(4000)->Arg(100000);
 
 void BM_OperandToNumberRejected(benchmark::State& state) {
   calc::ResetFloatingPointEnvironment();
-  calc::SetDecimalSeparator(u',');
   const std::u16string text = u"1,5.";
   for (auto _ : state) {
     try {
-      calc::OperandToNumber(text);
+      calc::OperandToNumber(text, u',');
     } catch (const calc::Exception& e) {
       benchmark::DoNotOptimize(e.Message().size());
     }
@@ -71,12 +67,11 @@ BENCHMARK(BM_OperandToInteger);
 
 void BM_FormatResultTypical(benchmark::State& state) {
   calc::ResetFloatingPointEnvironment();
-  calc::SetDecimalSeparator(u',');
   volatile double one = 1, three = 3;
   const double values[] = {3.5, 0.1 + 0.2, one / three, 123.456, 1e18, 1.5e300, DBL_TRUE_MIN, -77.872168};
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(calc::FormatResult(values[i]));
+    benchmark::DoNotOptimize(calc::FormatResult(values[i], u','));
     i = (i + 1) % (sizeof values / sizeof values[0]);
   }
   state.SetItemsProcessed(state.iterations());

@@ -16,7 +16,8 @@
 // before and just after the fast run and reports vs_bare_chain, the fast time
 // over the faster chain's. PowerBareChain times the chain alone, 2^31 steps.
 // PowerOnWorker times the worst case as the window runs it: Calculate from
-// the field texts, reporting its progress, on a thread started for it.
+// the field texts, reporting its progress, as a task on a thread started
+// for it, its outcome taken from the task's future.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,12 +27,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "calc/calculator.h"
-#include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
 #include "calc/integer_power.h"
@@ -84,8 +86,7 @@ bool LongWithoutClosedForm(const Case& c) {
 }
 
 double OperandA(const Case& c) {
-  calc::SetDecimalSeparator(u',');
-  return calc::StoreToDouble(calc::OperandToNumber(c.a));
+  return calc::StoreToDouble(calc::OperandToNumber(c.a, u','));
 }
 
 std::int32_t SubCount(const Case& c) {
@@ -227,8 +228,8 @@ void PowerBareChain(benchmark::State& state) {
 }
 
 // The worst case (kCases' first without a closed form) through Calculate on
-// a worker thread, with the progress the window reads; its result checked
-// against IntegerPower's before the timing.
+// a worker thread as the window starts it, with the progress the window
+// reads; its result checked against IntegerPower's before the timing.
 void PowerOnWorker(benchmark::State& state) {
   calc::ResetFloatingPointEnvironment();
   const Case& worst = *std::find_if(std::begin(kCases), std::end(kCases), LongWithoutClosedForm);
@@ -238,10 +239,11 @@ void PowerOnWorker(benchmark::State& state) {
   const double a = OperandA(worst);
   const auto on_worker = [&] {
     calc::Progress progress;
-    calc::Outcome outcome;
-    std::thread worker([&] { outcome = calc::Calculate(before, request, &progress); });
+    std::packaged_task<calc::Outcome()> task([&] { return calc::Calculate(before, request, &progress); });
+    std::future<calc::Outcome> outcome = task.get_future();
+    std::thread worker(std::move(task));
     worker.join();
-    return outcome;
+    return outcome.get();
   };
   if (on_worker().state.ResultValue != Fast(a, worst.count)) {
     state.SkipWithError("the worker's result differs from IntegerPower's");

@@ -107,7 +107,7 @@ Outcome Compute(CalculatorState& state, const Request& request, Progress* progre
 
 }  // namespace
 
-Outcome Calculate(const CalculatorState& before, const Request& request, Progress* progress) {
+Outcome Calculate(const CalculatorState& before, const Request& request, Progress* progress) noexcept {
   // A flag or a control word left by code outside the engine (a library, a
   // plugin, the toolkit, whatever ran before on this thread) must not become
   // this operation's fault or change its digits. Faults meant to surface at a

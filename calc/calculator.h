@@ -130,7 +130,7 @@ struct Outcome {
 
 // Starts from the engine's own floating-point environment, whatever the
 // calling thread's; never throws (an error is part of the outcome).
-Outcome Calculate(const CalculatorState& state, const Request& request, Progress* progress = nullptr);
+Outcome Calculate(const CalculatorState& state, const Request& request, Progress* progress = nullptr) noexcept;
 
 // What the window does for an operation. The window implements it; tests use
 // a fixture.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The decimal separator: one character, shared by the operand conversion and
-// the result formatting, and the only place either of them gets it from.
+// the result formatting, which take it from the operation's request: the
+// window reads it here when an operation starts (calculator.h ReadRequest).
 //
 // It is one process-wide setting. The shell sets it from the user's numeric
 // locale at start-up and again whenever the locale changes; tests set it

@@ -40,7 +40,7 @@ Fault FaultOf(std::uint16_t status) {
 
 // fldcw and ldmxcsr load only the control registers, and fnclex clears only
 // the flags: the register stack and its tags stay as the compiler left them.
-void ResetFloatingPointEnvironment() {
+void ResetFloatingPointEnvironment() noexcept {
   const std::uint16_t cw = kControlWord;
   const std::uint32_t mxcsr = kMxcsr;
   asm volatile("fnclex\n\tfldcw %0\n\tldmxcsr %1" : : "m"(cw), "m"(mxcsr) : "memory");

@@ -21,7 +21,7 @@ namespace calc {
 
 // 64-bit significand, round to nearest even, all faults masked, all flags
 // cleared; the SSE control register likewise (no flush-to-zero).
-void ResetFloatingPointEnvironment();
+void ResetFloatingPointEnvironment() noexcept;
 
 // Rounds an extended value to double with the x87 (one rounding, nearest even)
 // and raises what is pending: EInvalidOp, then EZeroDivide, then EOverflow, by

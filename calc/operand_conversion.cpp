@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
 #include "calc/power_of_ten.h"
@@ -110,8 +109,6 @@ bool ParseNumber(std::u16string_view text, char16_t separator, NumberText& out) 
 }
 
 }  // namespace
-
-long double OperandToNumber(std::u16string_view text) { return OperandToNumber(text, DecimalSeparator()); }
 
 long double OperandToNumber(std::u16string_view text, char16_t separator) {
   // The conversion may overflow internally; the caller must see no flag of it.

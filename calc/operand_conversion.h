@@ -35,9 +35,9 @@
 
 namespace calc {
 
-// The separator is the process-wide one (decimal_separator.h) unless given:
-// an operation on another thread is handed the one read when it started.
-long double OperandToNumber(std::u16string_view text);
+// The separator is the caller's: the window reads the process-wide one
+// (decimal_separator.h) when an operation starts, and an operation on
+// another thread is handed that one.
 long double OperandToNumber(std::u16string_view text, char16_t separator);
 std::int32_t OperandToInteger(std::u16string_view text);
 

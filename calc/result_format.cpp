@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"  // BiasedExponent
 #include "calc/power_of_ten.h"
@@ -72,8 +71,6 @@ DecimalDigits FloatToDecimal(double value) {
   result.exponent = k;
   return result;
 }
-
-std::u16string FormatResult(double value) { return FormatResult(value, DecimalSeparator()); }
 
 std::u16string FormatResult(double value, char16_t separator) {
   // The one place the separator is written.

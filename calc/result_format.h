@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The text of a result: general format, 18 significant digits, at least four
-// exponent digits, the decimal separator of decimal_separator.h.
+// exponent digits, the decimal separator it is given.
 //
 // The digits are those of the double's exact binary value carried to 18
 // places by 80-bit arithmetic, not the correctly rounded ones:
@@ -54,8 +54,7 @@ DecimalDigits FloatToDecimal(double value);
 //   e = 0 -> 1    e = -1 -> 0    e = 59 -> 18    e = -1074 -> -323
 constexpr int EstimateDecimalExponent(int e) { return ((e * 19728) >> 16) + 1; }
 // Finite doubles only, as FloatToDecimal: anything else throws EInvalidOp.
-// The separator as for OperandToNumber: the process-wide one unless given.
-std::u16string FormatResult(double value);
+// The separator is the caller's, as for OperandToNumber.
 std::u16string FormatResult(double value, char16_t separator);
 
 }  // namespace calc

@@ -14,7 +14,6 @@
 #include <optional>
 #include <string>
 
-#include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
 #include "calc/operand_conversion.h"
@@ -84,7 +83,6 @@ std::string Show(const std::optional<std::int32_t>& v) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::FieldInput in = fuzz::DecodeFieldInput(data, size);
-  calc::SetDecimalSeparator(in.separator);
   const std::u16string& text = in.text;
 
   std::optional<std::int32_t> actual;
@@ -107,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The texts a^b's count really meets: those the number conversion accepts.
   bool number_ok = true;
   try {
-    (void)calc::OperandToNumber(text);
+    (void)calc::OperandToNumber(text, in.separator);
   } catch (const calc::EConvertError&) {
     number_ok = false;
   }

@@ -16,7 +16,6 @@
 #include <cstdint>
 #include <string>
 
-#include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
 #include "calc/operand_conversion.h"
@@ -34,7 +33,6 @@ std::string Hex(double d) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::FieldInput in = fuzz::DecodeFieldInput(data, size);
-  calc::SetDecimalSeparator(in.separator);
   const std::u16string& text = in.text;
 
   fuzz::NumberText parsed;
@@ -43,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   long double value = 0;
   bool accepted = true;
   try {
-    value = calc::OperandToNumber(text);
+    value = calc::OperandToNumber(text, in.separator);
   } catch (const calc::EConvertError& e) {
     accepted = false;
     const std::u16string expected =

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <string>
 
-#include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
 #include "calc/operand_conversion.h"
@@ -80,10 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!std::isfinite(v)) return 0;  // the arithmetic faults before these are shown
   static constexpr char16_t kSeparators[4] = {u',', u'.', u'\u066B', u','};
   const char16_t sep = kSeparators[size > 8 ? data[8] & 3 : 0];
-  calc::SetDecimalSeparator(sep);
 
   const calc::DecimalDigits dd = calc::FloatToDecimal(v);
-  const std::u16string text = calc::FormatResult(v);
+  const std::u16string text = calc::FormatResult(v, sep);
   if (calc::PendingFault() != calc::Fault::kNone)
     FailValue("formatting left a floating-point flag", v, calc::ToUtf8(text));
 
@@ -137,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // operand field means (nearly) the same number.
   double back;
   try {
-    back = calc::StoreToDouble(calc::OperandToNumber(text));
+    back = calc::StoreToDouble(calc::OperandToNumber(text, sep));
   } catch (const calc::Exception& e) {
     FailValue("the shown text does not convert back", v,
               calc::ToUtf8(text) + ": " + calc::ToUtf8(e.Message()));

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the real binary's window, engineering block on, in each of
 # the window tests' font set-ups (tests/ui/fonts: the design font, Noto Sans
-# preferred, only a much taller font) at 1x and 2x, each in a private Xvfb
+# preferred, only a much taller font, the Liberation fonts alone, the PT
+# fonts alone) at 1x and 2x, each in a private Xvfb
 # under openbox: build/screenshots/window-<set-up>-<scale>x.png. Uses the
 # smoke tests' library and X helper; run after a build:
 #   tools/window-screenshots.sh [build-dir]
@@ -14,7 +15,7 @@ shots=$root/build/screenshots
 mkdir -p "$shots"
 if [[ $# -lt 3 ]]; then
   # Each in a session of its own: the library sets one up per run.
-  for fonts in design noto tall; do
+  for fonts in design noto tall liberation paratype; do
     for scale in 1 2; do "$0" "$build" "$fonts" "$scale"; done
   done
   exit 0

@@ -51,10 +51,13 @@ TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
   const QScreen* screen = QGuiApplication::primaryScreen();
   const double dpi = screen != nullptr ? screen->logicalDotsPerInchY() : 96.0;
   setFont(WindowFont(std::max(1, static_cast<int>(std::lround(kWindowFontPixels * dpi / 96.0)))));
-  // The font actually obtained decides the layout scale: if "0" is not 13
-  // pixels high in it, positions, sizes and own fonts follow its height.
+  // The font actually obtained decides the layout scale: if "0" is taller
+  // than 13 pixels in it, positions, sizes and own fonts follow its height.
+  // A shorter font (Liberation Sans: 12) keeps the stored layout, whose
+  // controls then have room to spare, rather than shrinking the window and
+  // every control with it.
   const int text_height = QFontMetrics(font()).height();
-  scale_ = text_height == kDesignTextHeight ? 1.0 : static_cast<double>(text_height) / kDesignTextHeight;
+  scale_ = text_height <= kDesignTextHeight ? 1.0 : static_cast<double>(text_height) / kDesignTextHeight;
 
   // The button face colour behind the controls, as in a dialog.
   QPalette face = palette();
@@ -95,26 +98,11 @@ void TForm1::BuildControls() {
   style_ = new Form1Style;
   style_->setParent(this);
   std::vector<std::pair<int, QWidget*>> tab_order;
-  QSize extent;
   for (const ControlLayout& layout : kForm1Controls) {
     QWidget* control = NewControl(layout);
     if (layout.font != kWindowFont) control->setFont(OwnFont(layout.font));
     control->setObjectName(ToQString(layout.name));
     control->setAccessibleName(ToQString(layout.accessible_name));
-    QRect geometry(Scaled(layout.left), Scaled(layout.top), Scaled(layout.width), Scaled(layout.height));
-    if (layout.kind == ControlKind::kLabel) {
-      // Labels size themselves to their caption in the font obtained, which
-      // is wider than the one the stored widths were measured in.
-      const QFontMetrics metrics(control->font());
-      geometry.setSize({metrics.horizontalAdvance(ToQString(layout.caption)), metrics.height()});
-    }
-    control->setGeometry(geometry);
-    if (auto* box = qobject_cast<QCheckBox*>(control)) {
-      // A style's larger indicator would cut the caption short.
-      geometry.setWidth(WidthForCaption(*box));
-      control->setGeometry(geometry);
-    }
-    extent = extent.expandedTo(QSize(geometry.right() + 1, geometry.bottom() + 1));
     if (layout.tab == kNoTab) {
       control->setFocusPolicy(Qt::NoFocus);
     } else {
@@ -122,8 +110,7 @@ void TForm1::BuildControls() {
     }
     if (HiddenAtStart(layout)) control->hide();
   }
-  // Scroll bars appear once the client area is smaller than the controls.
-  client_->setMinimumSize(extent);
+  PlaceControls();
 
   std::sort(tab_order.begin(), tab_order.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -144,6 +131,49 @@ void TForm1::BuildControls() {
   Control<QLabel>(NameOf(kFieldALabel))->setBuddy(field_a_);
   Control<QLabel>(NameOf(kFieldBLabel))->setBuddy(field_b_);
   Control<QLabel>(NameOf(kResultLabel))->setBuddy(result_field_);
+}
+
+// Each control at its stored place, scaled; labels and check boxes as wide
+// as their captions need in the font and style they have now.
+void TForm1::PlaceControls() {
+  QSize extent;
+  for (const ControlLayout& layout : kForm1Controls) {
+    auto* control = Control<QWidget>(layout.name.data());
+    QRect geometry(Scaled(layout.left), Scaled(layout.top), Scaled(layout.width), Scaled(layout.height));
+    if (layout.kind == ControlKind::kLabel) {
+      // Labels size themselves to their caption in the font obtained, which
+      // is wider than the one the stored widths were measured in.
+      const QFontMetrics metrics(control->font());
+      geometry.setSize({metrics.horizontalAdvance(ToQString(layout.caption)), metrics.height()});
+    }
+    control->setGeometry(geometry);
+    if (auto* box = qobject_cast<QCheckBox*>(control)) {
+      // A style's larger indicator would cut the caption short.
+      geometry.setWidth(WidthForCaption(*box));
+      control->setGeometry(geometry);
+    }
+    extent = extent.expandedTo(QSize(geometry.right() + 1, geometry.bottom() + 1));
+  }
+  // Scroll bars appear once the client area is smaller than the controls.
+  client_->setMinimumSize(extent);
+}
+
+// The application's style changed while the window is open: the controls
+// get a proxy on the new one (the old proxy's base is the old style), and
+// what was measured in the old one is measured again: the check boxes'
+// widths and the result's fit. Button captions are placed as they are drawn.
+void TForm1::FollowApplicationStyle() {
+  std::unique_ptr<QStyle> previous(style_);
+  style_ = new Form1Style;
+  style_->setParent(this);
+  for (const ControlLayout& layout : kForm1Controls) {
+    if (layout.kind == kEdit || layout.kind == kButton || layout.kind == kCheckBox) {
+      Control<QWidget>(layout.name.data())->setStyle(style_);
+    }
+  }
+  previous.reset();
+  PlaceControls();
+  result_display_->Refit();
 }
 
 int TForm1::Scaled(int pixels) const { return static_cast<int>(std::lround(pixels * scale_)); }
@@ -300,6 +330,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+void TForm1::changeEvent(QEvent* event) {
+  QScrollArea::changeEvent(event);
+  // The window itself keeps the application's style, and hears of its change.
+  if (event->type() == QEvent::StyleChange && result_display_ != nullptr) FollowApplicationStyle();
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   // No question is asked; a long a^b in progress sees this and stops.
   long_operation_->Cancel();
@@ -317,16 +353,12 @@ void TForm1::OperationClick(calc::Operation code) {
   }
   // Up to two thousand million steps: on the worker, the window kept alive.
   long_operation_->Start(
-      [state = state_, request = calc::ReadRequest(state_, *this)](calc::Progress& progress) {
+      [state = state_, request = calc::ReadRequest(state_, *this)](calc::Progress& progress) noexcept {
         return calc::Calculate(state, request, &progress);
       },
+      // Closed meanwhile, the close's cancel has made the outcome a cancelled
+      // one, which shows nothing.
       [this](const calc::Outcome& outcome) {
-        // Closed meanwhile: the worker may have finished before it saw the
-        // cancel, and nothing is shown once the window has gone.
-        if (!isVisible()) {
-          state_ = outcome.state;
-          return;
-        }
         shell_.Dispatch([this, &outcome] { calc::ApplyOutcome(outcome, state_, *this); });
       });
 }

@@ -43,8 +43,9 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
   ~TForm1() override;
 
   // The factor applied to the stored positions, sizes and own fonts: the
-  // height of "0" in the window font actually obtained, over 13 (1 in the
-  // design fonts at 96 dpi, window_font.h). The client size follows it.
+  // height of "0" in the window font actually obtained, over 13, and never
+  // below 1 (1 in the design fonts at 96 dpi, window_font.h). The client
+  // size follows it.
   double LayoutScale() const { return scale_; }
 
   // calc::CalculatorWindow
@@ -57,10 +58,13 @@ class TForm1 final : public QScrollArea, public calc::CalculatorWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildControls();
+  void PlaceControls();
+  void FollowApplicationStyle();
   QWidget* NewControl(const ControlLayout& layout);
   QFont OwnFont(ControlFont kind) const;
   int Scaled(int pixels) const;  // stored pixels to the layout scale

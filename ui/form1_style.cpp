@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form1_style.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -86,9 +88,22 @@ QColor OwnFrameColour(const QPalette& palette) {
   return QColor(mix(window.red(), text.red()), mix(window.green(), text.green()), mix(window.blue(), text.blue()));
 }
 
+// A new instance of the style the application has, by the name the style
+// factory made it under: Breeze whether it came from QT_STYLE_OVERRIDE,
+// from KDE's platform theme or from QApplication::setStyle. A proxy made
+// without a base would make its own instead, from QT_STYLE_OVERRIDE or the
+// platform's default, and keep it when the application's style changes.
+// Null for a style the factory does not know by its name (one the
+// application made itself): QProxyStyle then makes its own.
+QStyle* ApplicationStyleInstance() {
+  const QStyle* application = QApplication::style();
+  const QString name = application != nullptr ? application->name() : QString();
+  return name.isEmpty() ? nullptr : QStyleFactory::create(name);
+}
+
 }  // namespace
 
-Form1Style::Form1Style() = default;
+Form1Style::Form1Style() : QProxyStyle(ApplicationStyleInstance()) {}
 
 int Form1Style::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                           QStyleHintReturn* data) const {

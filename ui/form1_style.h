@@ -28,7 +28,9 @@ namespace ui {
 
 class Form1Style final : public QProxyStyle {
  public:
-  // On the application's style as it is when first drawn with.
+  // On a style of the application's kind, made for this proxy (a proxy owns
+  // its base, and the application's own instance is the application's).
+  // The window makes a new one whenever the application's style changes.
   Form1Style();
 
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

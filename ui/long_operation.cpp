@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
+#include <exception>
 #include <utility>
 
 #include "ui/qt_text.h"
@@ -22,17 +21,25 @@ namespace ui {
 namespace {
 // The bar counts in thousandths, so that it moves smoothly across the field.
 constexpr int kProgressSteps = 1000;
-}  // namespace
 
-// What the worker and the window's thread share for one operation: the
-// progress and cancel flag (atomics), and the outcome behind the mutex.
-struct LongOperation::Job {
-  calc::Progress progress;
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool done = false;
+// The outcome as the window's thread takes it from a ready future: what the
+// work threw as a failed outcome's error, and whatever it ended with as
+// cancelled once a cancel has been made (the state as the work left it).
+calc::Outcome Taken(std::future<calc::Outcome>& future, bool cancelled) {
   calc::Outcome outcome;
-};
+  try {
+    outcome = future.get();
+  } catch (...) {
+    outcome.kind = calc::Outcome::Kind::kFailed;
+    outcome.error = std::current_exception();
+  }
+  if (!cancelled || outcome.kind == calc::Outcome::Kind::kCancelled) return outcome;
+  calc::Outcome stopped;
+  stopped.kind = calc::Outcome::Kind::kCancelled;
+  stopped.state = outcome.state;
+  return stopped;
+}
+}  // namespace
 
 LongOperation::LongOperation(QWidget& area, QWidget& stays) : area_(area), stays_(stays) {
   progress_timer_.setInterval(kProgressPollMs);
@@ -43,59 +50,48 @@ LongOperation::~LongOperation() {
   Cancel();
   if (worker_.joinable()) worker_.join();
   Idle();
+  delete escape_;
 }
 
 void LongOperation::Start(Work work, Done done) {
   if (Running()) return;
-  auto job = std::make_shared<Job>();
-  job_ = job;
+  auto progress = std::make_unique<calc::Progress>();
   // The worker computes and nothing else: no Qt, no call back into the
   // window, which looks for the outcome on its timer.
-  worker_ = std::thread([job, work = std::move(work)] {
-    calc::Outcome outcome = work(job->progress);
-    {
-      const std::lock_guard lock(job->mutex);
-      job->outcome = std::move(outcome);
-      job->done = true;
-    }
-    job->finished.notify_one();
-  });
-  bool quick = false;
-  {
-    std::unique_lock lock(job->mutex);
-    quick = job->finished.wait_for(lock, std::chrono::milliseconds(kQuickMs), [&job] { return job->done; });
-  }
-  if (quick) {
+  std::packaged_task<calc::Outcome()> task(
+      [work = std::move(work), &shared = *progress] { return work(shared); });
+  std::future<calc::Outcome> outcome = task.get_future();
+  // Throws where the system refuses the thread (a process at its thread
+  // limit), before anything of the operation is kept.
+  worker_ = std::thread(std::move(task));
+  if (outcome.wait_for(std::chrono::milliseconds(kQuickMs)) == std::future_status::ready) {
     worker_.join();
-    job_.reset();
-    done(job->outcome);
+    done(Taken(outcome, false));
     return;
   }
+  work_progress_ = std::move(progress);
+  outcome_ = std::move(outcome);
   done_ = std::move(done);
   Busy();
 }
 
 void LongOperation::Cancel() {
-  if (job_ != nullptr) job_->progress.Cancel();
+  if (Running()) work_progress_->Cancel();
 }
 
 void LongOperation::Poll() {
-  if (job_ == nullptr) return;
-  bool done = false;
-  {
-    const std::lock_guard lock(job_->mutex);
-    done = job_->done;
-  }
-  if (!done) {
+  if (!Running()) return;
+  if (outcome_.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
     ShowProgress();
     return;
   }
-  const std::shared_ptr<Job> job = std::move(job_);
   worker_.join();
+  const calc::Outcome outcome = Taken(outcome_, work_progress_->Cancelled());
+  work_progress_.reset();
   Idle();
   const Done deliver = std::move(done_);
   done_ = nullptr;
-  deliver(job->outcome);
+  deliver(outcome);
 }
 
 void LongOperation::SetProgressHost(QWidget& host) {
@@ -139,7 +135,7 @@ void LongOperation::Idle() {
   if (!busy_) return;
   busy_ = false;
   progress_timer_.stop();
-  escape_->setEnabled(false);
+  if (escape_ != nullptr) escape_->setEnabled(false);
   if (progress_ != nullptr) progress_->hide();
   for (const QPointer<QWidget>& control : disabled_) {
     if (control != nullptr) control->setEnabled(true);
@@ -161,7 +157,7 @@ void LongOperation::ShowProgress() {
     progress_->show();
     progress_->raise();
   }
-  const double done = job_ != nullptr ? std::clamp(job_->progress.Done(), 0.0, 1.0) : 0.0;
+  const double done = Running() ? std::clamp(work_progress_->Done(), 0.0, 1.0) : 0.0;
   progress_->setValue(static_cast<int>(std::lround(done * kProgressSteps)));
 }
 

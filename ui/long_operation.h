@@ -20,9 +20,15 @@
 //                            the focus back where it was, then the outcome
 //                            delivered (a cancelled one says so)
 //
-// The work runs on a thread that runs nothing else, not even Qt: the
-// window's thread reads the worker's progress and sets its cancel flag (both
-// atomics), and takes the outcome on the same timer once the worker is done.
+// The work runs as a std::packaged_task on a thread that runs nothing else,
+// not even Qt: the window's thread reads the worker's progress and sets its
+// cancel flag (both atomics), and takes the outcome from the task's future on
+// the same timer once it is ready. Whatever the work throws travels with the
+// future and arrives as a failed outcome carrying it. A cancel made before
+// the window's thread takes the outcome wins, whatever the worker ended with
+// (it looks at the flag only every 2^20 steps): the outcome is cancelled.
+// A thread the system refuses makes Start throw std::system_error and leaves
+// nothing of the operation behind, so the next one runs.
 // The destructor cancels a running operation and joins its thread, so
 // quitting meanwhile ends at once.
 #pragma once
@@ -34,6 +40,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -58,15 +65,21 @@ class LongOperation final : public QObject {
   static constexpr int kProgressDelayMs = 300;
   static constexpr int kProgressPollMs = 50;
 
+  // A Work that throws gives a failed outcome whose state is the default
+  // one (how far it got is unknown); the window's, calc::Calculate, never
+  // throws.
   using Work = std::function<calc::Outcome(calc::Progress&)>;
   using Done = std::function<void(const calc::Outcome&)>;
 
   // Runs work on a worker thread and calls done with its outcome on this
   // thread: before returning if it took less than kQuickMs, else when the
   // worker is done. Only one at a time: nothing starts while one runs.
+  // Throws std::system_error, having started nothing, when the system
+  // refuses the thread.
   void Start(Work work, Done done);
-  bool Running() const { return job_ != nullptr; }
-  // Stops a running operation at the worker's next report; nothing otherwise.
+  bool Running() const { return outcome_.valid(); }
+  // Stops a running operation at the worker's next report, and makes its
+  // outcome a cancelled one whatever the worker ends with; nothing otherwise.
   void Cancel();
 
   // The widget the progress bar covers; the bar is made here, hidden until
@@ -75,7 +88,6 @@ class LongOperation final : public QObject {
   const QProgressBar* ProgressBar() const { return progress_; }
 
  private:
-  struct Job;
   void Poll();
   void Busy();
   void Idle();
@@ -83,10 +95,13 @@ class LongOperation final : public QObject {
 
   QWidget& area_;
   QWidget& stays_;
-  std::shared_ptr<Job> job_;  // the running operation
+  // The running operation: the worker's share done and cancel flag, its
+  // outcome to come, its thread, and what to call with the outcome.
+  std::unique_ptr<calc::Progress> work_progress_;
+  std::future<calc::Outcome> outcome_;
   std::thread worker_;
   Done done_;
-  QShortcut* escape_ = nullptr;
+  QPointer<QShortcut> escape_;  // made for the first long operation, in the area
   QTimer progress_timer_;
   QElapsedTimer running_;
   QPointer<QProgressBar> progress_;

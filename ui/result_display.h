@@ -8,8 +8,11 @@
 // cut off for 1,15292150460684698E0018). So a result is shown from its first
 // character, and when it is wider than the field the field's font shrinks,
 // one pixel size at a time, to the largest size at which the whole text fits
-// without scrolling. Every result of the calculator (at most 26 characters,
-// "-4,94065645841246544E-0324") fits that way at any layout scale.
+// without scrolling, in the room the field's style leaves for text in that
+// font (its contents rectangle, which in Breeze depends on the font's
+// height). Every result of the calculator (at most 26 characters,
+// "-4,94065645841246544E-0324") fits that way at any layout scale, in any
+// style.
 //
 // Only results are fitted. Any other change of the text (the user typing or
 // pasting into the field, an operand change blanking it) puts the field's
@@ -43,6 +46,10 @@ class ResultDisplay final : public QObject {
   // before its first character.
   void Show(const QString& text);
 
+  // Fits the result shown again, from its first character, for a style that
+  // has changed; any other text stays as it is.
+  void Refit();
+
  private:
   // The largest pixel size, at most the stored font's, at which the text
   // fits the field without scrolling (1 when even that does not).
@@ -51,7 +58,8 @@ class ResultDisplay final : public QObject {
 
   QLineEdit& field_;
   QFont stored_font_;
-  bool showing_ = false;
+  bool showing_ = false;  // within Show
+  bool fitted_ = false;   // the text is a result Show fitted
 };
 
 }  // namespace ui

@@ -21,9 +21,16 @@
 // OpenType, 16 as Type 1), Nimbus Sans Narrow and URW Bookman 16.
 //
 // Where none of them is installed (or one measures otherwise, another
-// version of it), the window asks for the design's own name and takes
-// whatever fontconfig gives for it; the window then scales its layout, and
-// its size, by that font's text height (form1.h).
+// version of it), the window asks for the design's own name as a
+// sans-serif and takes what fontconfig gives for it, unless that is
+// monospaced: fontconfig's sans-serif is the first font that matches best,
+// and on a system with the Liberation fonts alone that is Liberation Mono,
+// in which every caption is wider than its control. Then the window takes
+// the sans-serif that fontconfig gives for Arial or Helvetica (its aliases
+// name the metric-compatible fonts: Liberation Sans, Nimbus Sans), else an
+// installed proportional family with "Sans" in its name, else any
+// proportional one. The window then scales its layout, and its size, by
+// that font's text height, and never below the stored size (form1.h).
 #pragma once
 
 #include <QFont>
@@ -38,7 +45,8 @@ inline constexpr std::array<std::string_view, 2> kDesignFamilies = {"DejaVu Sans
 // The window font at `pixels` (the design's 11 scaled to the screen's
 // logical dpi): the first of kDesignFamilies that is installed and gives
 // the design's text height at the design's size, else the design's name as
-// fontconfig resolves it.
+// fontconfig resolves it, else a proportional sans-serif as above; never
+// a monospaced font while a proportional one is installed.
 QFont WindowFont(int pixels);
 
 }  // namespace ui

@@ -11,7 +11,6 @@
 #include <random>
 #include <string>
 
-#include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
 #include "calc/power_of_ten.h"
@@ -19,13 +18,10 @@
 namespace calc {
 namespace {
 
+// The texts are read with ',' as the separator unless a case says otherwise.
 class OperandConversionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetFloatingPointEnvironment();
-    SetDecimalSeparator(u',');
-  }
-  void TearDown() override { SetDecimalSeparator(u','); }
+  void SetUp() override { ResetFloatingPointEnvironment(); }
 };
 
 // The message a rejected text must carry, or "" when it was accepted.
@@ -39,8 +35,8 @@ std::u16string ConversionError(Conversion convert, std::u16string_view text) {
   return u"";
 }
 
-std::u16string FloatError(std::u16string_view text) {
-  return ConversionError([](std::u16string_view t) { return OperandToNumber(t); }, text);
+std::u16string FloatError(std::u16string_view text, char16_t separator = u',') {
+  return ConversionError([separator](std::u16string_view t) { return OperandToNumber(t, separator); }, text);
 }
 std::u16string IntegerError(std::u16string_view text) { return ConversionError(OperandToInteger, text); }
 
@@ -105,7 +101,7 @@ TEST_F(OperandConversionTest, AcceptedTextsAndTheirValues) {
   for (const auto& c : cases) {
     SCOPED_TRACE(Narrow(c.text));
     long double got = 0;
-    ASSERT_NO_THROW(got = OperandToNumber(c.text));
+    ASSERT_NO_THROW(got = OperandToNumber(c.text, u','));
     EXPECT_EQ(got, c.value);
     EXPECT_EQ(std::signbit(got), c.negative_zero || c.value < 0);
     EXPECT_EQ(PendingFault(), Fault::kNone);
@@ -143,29 +139,28 @@ TEST_F(OperandConversionTest, CodeUnitsOutsideTheGrammarAreNotBlanksOrDigits) {
   }
 }
 
-TEST_F(OperandConversionTest, TheSeparatorIsTheProcessWideOne) {
-  SetDecimalSeparator(u'.');
-  EXPECT_EQ(OperandToNumber(u"0.5"), 0.5L);
-  EXPECT_EQ(OperandToNumber(u"."), 0.0L);
-  EXPECT_EQ(OperandToNumber(u"1.5E2"), 150.0L);
-  EXPECT_EQ(FloatError(u"0,5"), NotAFloat(u"0,5"));
-  EXPECT_EQ(FloatError(u"1.2.3"), NotAFloat(u"1.2.3"));
-  SetDecimalSeparator(u'\u066B');  // Arabic decimal separator: any one code unit
-  EXPECT_EQ(OperandToNumber(u"2\u066B" u"5"), 2.5L);
-  EXPECT_NE(FloatError(u"2,5"), u"");
+TEST_F(OperandConversionTest, TheSeparatorIsTheOneGiven) {
+  EXPECT_EQ(OperandToNumber(u"0.5", u'.'), 0.5L);
+  EXPECT_EQ(OperandToNumber(u".", u'.'), 0.0L);
+  EXPECT_EQ(OperandToNumber(u"1.5E2", u'.'), 150.0L);
+  EXPECT_EQ(FloatError(u"0,5", u'.'), NotAFloat(u"0,5"));
+  EXPECT_EQ(FloatError(u"1.2.3", u'.'), NotAFloat(u"1.2.3"));
+  // The Arabic decimal separator: any one code unit.
+  EXPECT_EQ(OperandToNumber(u"2\u066B" u"5", u'\u066B'), 2.5L);
+  EXPECT_NE(FloatError(u"2,5", u'\u066B'), u"");
 }
 
 TEST_F(OperandConversionTest, ExtendedOverflowIsAnInvalidTextAndLeavesNoFlag) {
   // 4932 nines fit below 1.19e4932; 4933 nines overflow while accumulating.
   const std::u16string fits(4932, u'9');
   const std::u16string overflows(4933, u'9');
-  EXPECT_TRUE(std::isfinite(OperandToNumber(fits)));
+  EXPECT_TRUE(std::isfinite(OperandToNumber(fits, u',')));
   EXPECT_EQ(FloatError(overflows), NotAFloat(overflows));
   EXPECT_EQ(PendingFault(), Fault::kNone);
   // Overflow in the scaling rather than the mantissa.
   EXPECT_NE(FloatError(u"1E4933"), u"");
   EXPECT_NE(FloatError(u"-1,5E4932"), u"");
-  EXPECT_TRUE(std::isfinite(OperandToNumber(u"1E4932")));
+  EXPECT_TRUE(std::isfinite(OperandToNumber(u"1E4932", u',')));
   EXPECT_EQ(PendingFault(), Fault::kNone);
   // An infinite mantissa stays invalid even when the scaling would give 0.
   const std::u16string infinite_then_divided = overflows + u"," + std::u16string(6000, u'0');
@@ -174,14 +169,14 @@ TEST_F(OperandConversionTest, ExtendedOverflowIsAnInvalidTextAndLeavesNoFlag) {
 
 TEST_F(OperandConversionTest, BeyondTheDoubleRangeTheStoreOverflows) {
   const std::u16string nines(400, u'9');
-  const long double value = OperandToNumber(nines);
+  const long double value = OperandToNumber(nines, u',');
   EXPECT_EQ(PendingFault(), Fault::kNone);  // nothing left from inside
   EXPECT_THROW(StoreToDouble(value), EOverflow);
-  EXPECT_THROW(StoreToDouble(OperandToNumber(u"-1E309")), EOverflow);
+  EXPECT_THROW(StoreToDouble(OperandToNumber(u"-1E309", u',')), EOverflow);
   // Below the double range: a subnormal or zero, silently.
-  EXPECT_EQ(StoreToDouble(OperandToNumber(u"1E-400")), 0.0);
-  EXPECT_EQ(StoreToDouble(OperandToNumber(u"4,94065645841246544E-324")), DBL_TRUE_MIN);
-  EXPECT_EQ(StoreToDouble(OperandToNumber(u"1,7976931348623157E308")), DBL_MAX);
+  EXPECT_EQ(StoreToDouble(OperandToNumber(u"1E-400", u',')), 0.0);
+  EXPECT_EQ(StoreToDouble(OperandToNumber(u"4,94065645841246544E-324", u',')), DBL_TRUE_MIN);
+  EXPECT_EQ(StoreToDouble(OperandToNumber(u"1,7976931348623157E308", u',')), DBL_MAX);
 }
 
 TEST_F(OperandConversionTest, TheCallersFlagsSurviveTheConversion) {
@@ -189,7 +184,7 @@ TEST_F(OperandConversionTest, TheCallersFlagsSurviveTheConversion) {
   volatile long double overflowed = big * 2;  // sets the overflow flag
   (void)overflowed;
   ASSERT_EQ(PendingFault(), Fault::kOverflow);
-  EXPECT_EQ(OperandToNumber(u"1"), 1.0L);
+  EXPECT_EQ(OperandToNumber(u"1", u','), 1.0L);
   EXPECT_EQ(PendingFault(), Fault::kOverflow);
   ResetFloatingPointEnvironment();
 }
@@ -197,15 +192,15 @@ TEST_F(OperandConversionTest, TheCallersFlagsSurviveTheConversion) {
 TEST_F(OperandConversionTest, VeryLongTextsAreReadInOnePass) {
   constexpr std::size_t kLength = 100000;
   const std::u16string spaces(kLength, u' ');
-  EXPECT_EQ(OperandToNumber(spaces + u"5" + spaces), 5.0L);
-  EXPECT_EQ(OperandToNumber(std::u16string(kLength, u'0') + u"1"), 1.0L);
+  EXPECT_EQ(OperandToNumber(spaces + u"5" + spaces, u','), 5.0L);
+  EXPECT_EQ(OperandToNumber(std::u16string(kLength, u'0') + u"1", u','), 1.0L);
   // A hundred thousand fraction digits divide by far more than 10^5120.
-  EXPECT_EQ(OperandToNumber(u"0," + std::u16string(kLength, u'0') + u"1"), 0.0L);
+  EXPECT_EQ(OperandToNumber(u"0," + std::u16string(kLength, u'0') + u"1", u','), 0.0L);
   // Trailing fraction zeros are mantissa digits too: 1 followed by 100000
   // zeros overflows the accumulation, so the text is invalid.
   EXPECT_NE(FloatError(u"1," + std::u16string(kLength, u'0')), u"");
-  EXPECT_LT(std::fabs(OperandToNumber(u"1," + std::u16string(4000, u'0')) - 1.0L), 1e-15L);
-  EXPECT_EQ(OperandToNumber(u"-0," + std::u16string(kLength, u'0') + u"E4999"), 0.0L);
+  EXPECT_LT(std::fabs(OperandToNumber(u"1," + std::u16string(4000, u'0'), u',') - 1.0L), 1e-15L);
+  EXPECT_EQ(OperandToNumber(u"-0," + std::u16string(kLength, u'0') + u"E4999", u','), 0.0L);
   // Compared as truth values so that a failure does not print 100000 digits.
   const std::u16string ones(kLength, u'1');
   EXPECT_TRUE(FloatError(ones) == NotAFloat(ones));
@@ -223,17 +218,17 @@ TEST_F(OperandConversionTest, MantissaDigitsAreAccumulatedWithTwoRoundingsPerDig
     volatile long double product = m * 10.0L;
     m = product + static_cast<long double>(c - u'0');
   }
-  EXPECT_EQ(OperandToNumber(text), m);
-  EXPECT_NE(OperandToNumber(text), std::strtold("123456789012345678901234567890", nullptr));
+  EXPECT_EQ(OperandToNumber(text, u','), m);
+  EXPECT_NE(OperandToNumber(text, u','), std::strtold("123456789012345678901234567890", nullptr));
   // With the separator the same digits give the same mantissa, then scaled.
-  EXPECT_EQ(OperandToNumber(u"12345678901234567890,1234567890"), ScaleByPowerOfTen(m, -10));
+  EXPECT_EQ(OperandToNumber(u"12345678901234567890,1234567890", u','), ScaleByPowerOfTen(m, -10));
 }
 
 TEST_F(OperandConversionTest, RoundingTwiceCanLandOneUnitAway) {
   // The text lies just below the midpoint of two doubles; rounded to 80 bits
   // it lands on the midpoint, and the store's tie goes to the even neighbour,
   // one unit above the correctly rounded double.
-  const long double value = OperandToNumber(u"880261062,7445103526");
+  const long double value = OperandToNumber(u"880261062,7445103526", u',');
   EXPECT_EQ(value, 0xd.1dedf1afa60ecp+26L);
   EXPECT_EQ(StoreToDouble(value), 0x1.a3bdbe35f4c1ep+29);
   EXPECT_EQ(std::strtod("880261062.7445103526", nullptr), 0x1.a3bdbe35f4c1dp+29);
@@ -311,7 +306,7 @@ TEST_F(OperandConversionTest, RandomTextsAgreeWithCorrectRoundingWithinOneUnit) 
     c_text[c_text.find(',')] = '.';
 
     const double expected = std::strtod(c_text.c_str(), nullptr);
-    const double got = StoreToDouble(OperandToNumber(FromUtf8(text)));
+    const double got = StoreToDouble(OperandToNumber(FromUtf8(text), u','));
     const auto apart = std::bit_cast<std::int64_t>(got) - std::bit_cast<std::int64_t>(expected);
     ASSERT_LE(std::llabs(apart), 1) << "seed " << kSeed << " text " << text;
     if (apart != 0) {

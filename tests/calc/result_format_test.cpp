@@ -14,7 +14,6 @@
 #include <set>
 #include <string>
 
-#include "calc/decimal_separator.h"
 #include "calc/errors.h"
 #include "calc/fpu.h"
 
@@ -23,14 +22,11 @@ namespace {
 
 class ResultFormatTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetFloatingPointEnvironment();
-    SetDecimalSeparator(u',');
-  }
-  void TearDown() override { SetDecimalSeparator(u','); }
+  void SetUp() override { ResetFloatingPointEnvironment(); }
 };
 
-std::string Shown(double value) { return ToUtf8(FormatResult(value)); }
+// Shown with ',' as the separator unless a case says otherwise.
+std::string Shown(double value, char16_t separator = u',') { return ToUtf8(FormatResult(value, separator)); }
 
 struct TextCase {
   double value;
@@ -110,13 +106,11 @@ TEST_F(ResultFormatTest, DigitsApartFromPresentation) {
   }
 }
 
-TEST_F(ResultFormatTest, TheSeparatorIsTheProcessWideOne) {
-  SetDecimalSeparator(u'.');
-  EXPECT_EQ(Shown(0.5), "0.5");
-  EXPECT_EQ(Shown(0.00001), "1.00000000000000008E-0005");
-  EXPECT_EQ(Shown(1e17), "100000000000000000");
-  SetDecimalSeparator(u'\u066B');
-  EXPECT_EQ(FormatResult(-2.5), u"-2\u066B" u"5");
+TEST_F(ResultFormatTest, TheSeparatorIsTheOneGiven) {
+  EXPECT_EQ(Shown(0.5, u'.'), "0.5");
+  EXPECT_EQ(Shown(0.00001, u'.'), "1.00000000000000008E-0005");
+  EXPECT_EQ(Shown(1e17, u'.'), "100000000000000000");
+  EXPECT_EQ(FormatResult(-2.5, u'\u066B'), u"-2\u066B" u"5");
 }
 
 // Where 2^e lies just below a power of ten (e = -877 and e = -681 among all
@@ -143,11 +137,11 @@ TEST_F(ResultFormatTest, BinadesWhereTheEstimateIsOneHighShowALeadingZero) {
 TEST_F(ResultFormatTest, FormattingLeavesNoFaultFlagForAnyBinade) {
   for (int e = -1074; e <= 1023; ++e) {
     for (double v : {std::ldexp(1.0, e), -std::ldexp(1.0, e), std::nextafter(std::ldexp(1.0, e), 0.0)}) {
-      (void)FormatResult(v);
+      (void)FormatResult(v, u',');
       ASSERT_EQ(PendingFault(), Fault::kNone) << std::hexfloat << v;
     }
   }
-  (void)FormatResult(DBL_MAX);
+  (void)FormatResult(DBL_MAX, u',');
   EXPECT_EQ(PendingFault(), Fault::kNone);
 }
 
@@ -305,7 +299,7 @@ TEST_F(ResultFormatTest, OnlyFiniteValuesAreAccepted) {
                             -std::numeric_limits<double>::infinity()};
   for (const double v : refused) {
     EXPECT_THROW(FloatToDecimal(v), EInvalidOp) << v;
-    EXPECT_THROW(FormatResult(v), EInvalidOp) << v;
+    EXPECT_THROW(FormatResult(v, u','), EInvalidOp) << v;
   }
   EXPECT_EQ(Shown(DBL_MAX), "1,79769313486231571E0308");  // the last finite ones still shown
   EXPECT_EQ(Shown(-DBL_TRUE_MIN), "-4,94065645841246544E-0324");

@@ -233,19 +233,21 @@ QString RandomText(Random& r) {
   }
 }
 
-// Whether some double formats to exactly this text.
+// Whether some double formats to exactly this text, with the separator the
+// window shows results with.
 bool FormattableResult(const QString& text) {
   std::u16string t = text.toStdU16String();
+  const char16_t separator = calc::DecimalSeparator();
   double value;
   try {
-    value = calc::StoreToDouble(calc::OperandToNumber(t));
+    value = calc::StoreToDouble(calc::OperandToNumber(t, separator));
   } catch (const calc::Exception&) {
     return false;
   }
   if (!std::isfinite(value)) return false;
   for (const double candidate :
        {value, std::nextafter(value, HUGE_VAL), std::nextafter(value, -HUGE_VAL)}) {
-    if (calc::FormatResult(candidate) == t) return true;
+    if (calc::FormatResult(candidate, separator) == t) return true;
   }
   return false;
 }

@@ -23,6 +23,9 @@
 //   peskolin-xhelper wm-activate WID                  _NET_ACTIVE_WINDOW to the
 //       window manager (a click on the taskbar entry)
 //   peskolin-xhelper shot WID FILE.png                the window's pixels
+//   peskolin-xhelper title-ink WID [FILE.png]         "ink=N bar=WIDTHxHEIGHT":
+//       the ink of the title bar the window manager draws over WID (see
+//       TitleInk); saves the frame's pixels to FILE
 //   peskolin-xhelper wait-painted NAME TIMEOUT_MS     waits for a mapped
 //       top-level window named NAME whose pixels are painted (more than two
 //       colours), then prints "id nanoseconds" (CLOCK_REALTIME), for timing
@@ -40,6 +43,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -249,12 +253,14 @@ int WmIconify(Window window) {
   return sent != 0 ? 0 : 1;
 }
 
-int Shot(Window window, const char* file) {
+// The window's pixels, its child windows' included; a null image when it
+// has gone.
+QImage Grab(Window window) {
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes)) return 1;
+  if (!XGetWindowAttributes(display, window, &attributes)) return {};
   XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-  if (image == nullptr) return 1;
+  if (image == nullptr) return {};
   QImage picture(attributes.width, attributes.height, QImage::Format_RGB32);
   for (int y = 0; y < attributes.height; ++y) {
     for (int x = 0; x < attributes.width; ++x) {
@@ -263,7 +269,65 @@ int Shot(Window window, const char* file) {
     }
   }
   XDestroyImage(image);
-  return picture.save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
+  return picture;
+}
+
+int Shot(Window window, const char* file) {
+  const QImage picture = Grab(window);
+  return !picture.isNull() && picture.save(QString::fromLocal8Bit(file), "PNG") ? 0 : 1;
+}
+
+// The window manager's frame around a client: its ancestor that is a child
+// of the root window (the client itself where nobody framed it).
+Window Frame(Window window) {
+  for (;;) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return window;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+}
+
+// The ink of the window manager's title bar over a client: how many pixels
+// of the frame above the client stand out from their row's most common
+// colour (the bar's own, in a flat or vertically shaded bar): the title's
+// glyphs, the buttons and the icon. The same title in two windows of the
+// same kind inks the same, whatever their widths, once each shows it whole;
+// an ellipsis inks less than the letters it stands for. Saves the frame's
+// pixels to FILE when given.
+int TitleInk(Window client, const char* file) {
+  const Window frame = Frame(client);
+  const QImage picture = Grab(frame);
+  if (picture.isNull()) return 1;
+  Window child = 0;
+  int client_x = 0, client_y = 0;
+  XTranslateCoordinates(display, client, frame, 0, 0, &client_x, &client_y, &child);
+  if (file != nullptr && !picture.save(QString::fromLocal8Bit(file), "PNG")) return 1;
+  long ink = 0;
+  for (int y = 0; y < client_y; ++y) {
+    std::vector<QRgb> row(static_cast<std::size_t>(picture.width()));
+    for (int x = 0; x < picture.width(); ++x) row[static_cast<std::size_t>(x)] = picture.pixel(x, y);
+    std::vector<QRgb> sorted = row;
+    std::sort(sorted.begin(), sorted.end());
+    QRgb background = 0;
+    std::size_t longest = 0;
+    for (std::size_t i = 0; i < sorted.size();) {
+      std::size_t j = i;
+      while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+      if (j - i > longest) longest = j - i, background = sorted[i];
+      i = j;
+    }
+    for (const QRgb pixel : row) {
+      const int difference = std::abs(qRed(pixel) - qRed(background)) + std::abs(qGreen(pixel) - qGreen(background)) +
+                             std::abs(qBlue(pixel) - qBlue(background));
+      if (difference > 96) ++ink;
+    }
+  }
+  std::printf("ink=%ld bar=%dx%d\n", ink, picture.width(), client_y);
+  return 0;
 }
 
 std::vector<Window> MappedNamed(const std::string& name) {
@@ -346,5 +410,6 @@ int main(int argc, char* argv[]) {
   if (command == "wm-iconify") return WmIconify(ParseWindow(argv[2]));
   if (command == "wm-activate") return WmActivate(ParseWindow(argv[2]));
   if (command == "shot" && argc == 4) return Shot(ParseWindow(argv[2]), argv[3]);
+  if (command == "title-ink" && (argc == 3 || argc == 4)) return TitleInk(ParseWindow(argv[2]), argc == 4 ? argv[3] : nullptr);
   return 2;
 }

@@ -354,8 +354,8 @@ class LayoutTest : public QObject {
   void Fonts() {
     Form form;
     // The first design family installed, in which the layout is exactly
-    // the stored one at 96 dpi; without one, the design's name, which
-    // fontconfig resolves to what it has.
+    // the stored one at 96 dpi; without one, a proportional font of what
+    // fontconfig has, and a layout never smaller than the stored one.
     QString design;
     for (const std::string_view family : ui::kDesignFamilies) {
       const QString name = QString::fromLatin1(family.data(), static_cast<qsizetype>(family.size()));
@@ -367,12 +367,12 @@ class LayoutTest : public QObject {
     const int height = QFontMetrics(form.window.font()).height();
     const double scale = form.window.LayoutScale();
     if (design.isEmpty()) {
-      QCOMPARE(form.window.font().family(), QStringLiteral("MS Sans Serif"));
+      QVERIFY2(!QFontInfo(form.window.font()).fixedPitch(), qPrintable(QFontInfo(form.window.font()).family()));
     } else {
       QCOMPARE(QFontInfo(form.window.font()).family(), design);
       if (form.window.logicalDpiY() == 96) QCOMPARE(height, 13);
     }
-    QCOMPARE(scale, height == 13 ? 1.0 : height / 13.0);
+    QCOMPARE(scale, height <= 13 ? 1.0 : height / 13.0);
     qInfo("window font %d px, text height %d, layout scale %.3f, pixel ratio %.2f",
           form.window.font().pixelSize(), height, scale, form.window.devicePixelRatioF());
     QVERIFY(form.Find("Button25")->font().bold());  // the comma, in bold

@@ -8,7 +8,12 @@
 // every field as it was; every control disabled for a screen reader meanwhile
 // and every request on it refused, the a^b's result the plain loop's; a
 // foreign floating-point state set on the window's thread meanwhile changes
-// no digit; and the cross closes the window at once.
+// no digit; and the cross closes the window at once. Around the worker: a
+// cancel seen before the outcome is applied always wins, whatever a Work
+// throws comes back as the outcome's error, and a thread the system refuses
+// is reported and leaves the next a^b working.
+#include <pthread.h>
+
 #include <QAccessible>
 #include <QCheckBox>
 #include <QCursor>
@@ -17,9 +22,15 @@
 #include <QShortcut>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "calc/errors.h"
 #include "tests/qtest_try.h"
 #include "ui/long_operation.h"
 #include "ui/texts.h"
@@ -29,6 +40,7 @@
 using peskolin_test::Click;
 using peskolin_test::Form;
 using peskolin_test::MessageCatcher;
+using peskolin_test::Q;
 using namespace peskolin_test::requests;
 
 namespace {
@@ -74,7 +86,107 @@ void SetX87ControlWord(std::uint16_t cw) { asm volatile("fldcw %0" : : "m"(cw) :
 void SetMxcsr(std::uint32_t csr) { asm volatile("ldmxcsr %0" : : "m"(csr) : "memory"); }
 volatile long double g_zero = 0, g_sink;
 
+// A window with a field for the bar, another control and one that stays,
+// and a runner over it.
+struct RunnerWindow {
+  QWidget window;
+  QLineEdit host{&window};
+  QLineEdit other{&window};
+  QPushButton stays{QStringLiteral("x"), &window};
+  ui::LongOperation runner{window, stays};
+
+  RunnerWindow() {
+    window.resize(300, 100);
+    host.setGeometry(8, 8, 209, 32);
+    other.setGeometry(8, 48, 100, 24);
+    stays.setGeometry(230, 8, 40, 24);
+    window.show();
+    (void)QTest::qWaitForWindowActive(&window);
+    runner.SetProgressHost(host);
+  }
+};
+
+// What a runner delivered.
+struct Delivered {
+  bool done = false;
+  calc::Outcome outcome;
+  ui::LongOperation::Done Record() {
+    return [this](const calc::Outcome& delivered) {
+      done = true;
+      outcome = delivered;
+    };
+  }
+};
+
+// How the cancel comes: Esc as the window system delivers it, or the call a
+// close of the window makes.
+enum class CancelBy { kEscape, kCancelCall };
+
+void CancelRunning(RunnerWindow& fixture, CancelBy by) {
+  if (by == CancelBy::kEscape) {
+    QTest::keyClick(fixture.window.windowHandle(), Qt::Key_Escape);
+  } else {
+    fixture.runner.Cancel();
+  }
+}
+
+// A Work that runs until it is cancelled and then ends with `ending` all
+// the same, as a^b does when its last report came just before the cancel.
+ui::LongOperation::Work FinishesAfterTheCancel(const calc::Outcome& ending) {
+  return [ending](calc::Progress& progress) {
+    while (!progress.Cancelled()) std::this_thread::yield();
+    return ending;
+  };
+}
+
+// What the error box says for the system's refusal of a new thread.
+QString RefusedThreadInErrorBox() {
+  const std::system_error refused(EAGAIN, std::generic_category());
+  return Q(calc::ErrorBoxText(calc::FromUtf8(refused.what())));
+}
+
+// While it lives, the system refuses every thread made with the default
+// attributes (std::thread's) as a process at its thread limit is refused:
+// the default stack is larger than the address space, so pthread_create
+// fails with EAGAIN. Lift() gives the defaults back.
+class ThreadsRefused {
+ public:
+  ThreadsRefused() {
+    pthread_getattr_default_np(&saved_);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
+    pthread_setattr_default_np(&huge);
+    pthread_attr_destroy(&huge);
+  }
+  ~ThreadsRefused() {
+    Lift();
+    pthread_attr_destroy(&saved_);
+  }
+  ThreadsRefused(const ThreadsRefused&) = delete;
+  ThreadsRefused& operator=(const ThreadsRefused&) = delete;
+  void Lift() {
+    if (lifted_) return;
+    pthread_setattr_default_np(&saved_);
+    lifted_ = true;
+  }
+  // What pthread_create returns meanwhile (0 once lifted).
+  static int Create() {
+    pthread_t thread;
+    const int result = pthread_create(&thread, nullptr, [](void*) -> void* { return nullptr; }, nullptr);
+    if (result == 0) pthread_join(thread, nullptr);
+    return result;
+  }
+
+ private:
+  pthread_attr_t saved_;
+  bool lifted_ = false;
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(CancelBy)
+Q_DECLARE_METATYPE(calc::Outcome::Kind)
 
 class LongOperationTest : public QObject {
   Q_OBJECT
@@ -84,19 +196,14 @@ class LongOperationTest : public QObject {
   // changes nothing of the window; a long one is shown, cancelled by Esc,
   // and leaves everything as it found it, the focus included.
   void RunnerShowsProgressAndStopsOnEsc() {
-    QWidget window;
-    window.resize(300, 100);
-    QLineEdit host(&window);
-    host.setGeometry(8, 8, 209, 32);
-    QLineEdit other(&window);
-    other.setGeometry(8, 48, 100, 24);
-    QPushButton stays(QStringLiteral("x"), &window);
-    stays.setGeometry(230, 8, 40, 24);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    RunnerWindow fixture;
+    QWidget& window = fixture.window;
+    QLineEdit& host = fixture.host;
+    QLineEdit& other = fixture.other;
+    QPushButton& stays = fixture.stays;
+    ui::LongOperation& runner = fixture.runner;
+    QVERIFY(window.isActiveWindow());
     other.setFocus();
-    ui::LongOperation runner(window, stays);
-    runner.SetProgressHost(host);
     const QProgressBar* bar = runner.ProgressBar();
     QVERIFY(bar != nullptr);
     QVERIFY(bar->isHidden());
@@ -161,6 +268,126 @@ class LongOperationTest : public QObject {
     // Keys reach the window again.
     QTest::keyClick(&other, Qt::Key_7);
     QCOMPARE(other.text(), QStringLiteral("7"));
+  }
+
+  // A cancel seen before the outcome is applied always wins: a Work that
+  // finishes right after it, its last look at the flag before the cancel,
+  // delivers a cancelled outcome whatever it ended with (its state kept, no
+  // text, no error), and everything comes back.
+  void CancelBeforeTheOutcomeIsAppliedWins_data() {
+    QTest::addColumn<CancelBy>("by");
+    QTest::addColumn<calc::Outcome::Kind>("ending");
+    QTest::newRow("Esc, a result") << CancelBy::kEscape << calc::Outcome::Kind::kResult;
+    QTest::newRow("Esc, a refusal") << CancelBy::kEscape << calc::Outcome::Kind::kRefused;
+    QTest::newRow("close, a result") << CancelBy::kCancelCall << calc::Outcome::Kind::kResult;
+    QTest::newRow("close, an error") << CancelBy::kCancelCall << calc::Outcome::Kind::kFailed;
+  }
+  void CancelBeforeTheOutcomeIsAppliedWins() {
+    QFETCH(CancelBy, by);
+    QFETCH(calc::Outcome::Kind, ending);
+    RunnerWindow fixture;
+    calc::Outcome late;
+    late.kind = ending;
+    late.state.OperandA = 2;
+    late.text = u"1024";
+    late.empty_field_b = ending == calc::Outcome::Kind::kRefused;
+    if (ending == calc::Outcome::Kind::kFailed) late.error = std::make_exception_ptr(std::runtime_error("late"));
+    Delivered delivered;
+    fixture.runner.Start(FinishesAfterTheCancel(late), delivered.Record());
+    QVERIFY(fixture.runner.Running());
+    CancelRunning(fixture, by);
+    PESKOLIN_QTRY(QTRY_VERIFY(delivered.done));
+    QCOMPARE(delivered.outcome.kind, calc::Outcome::Kind::kCancelled);
+    QVERIFY(delivered.outcome.text.empty());
+    QVERIFY(!delivered.outcome.empty_field_b);
+    QVERIFY(delivered.outcome.error == nullptr);
+    QCOMPARE(delivered.outcome.state.OperandA, 2.0);
+    QVERIFY(!fixture.runner.Running());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    QVERIFY(fixture.other.isEnabled());
+  }
+
+  // Whatever a Work throws comes back on the window's thread as the error of
+  // a failed outcome, whether it threw at once or after the window had been
+  // given back its events; thrown after a cancel, the operation is just
+  // cancelled. The runner takes the next one.
+  void WhatAWorkThrowsIsTheOutcomesError() {
+    RunnerWindow fixture;
+    const auto thrown = [](const calc::Outcome& outcome) -> QString {
+      if (outcome.kind != calc::Outcome::Kind::kFailed || outcome.error == nullptr) return {};
+      try {
+        std::rethrow_exception(outcome.error);
+      } catch (const std::runtime_error& error) {
+        return QString::fromUtf8(error.what());
+      } catch (...) {
+        return QStringLiteral("another exception");
+      }
+    };
+
+    Delivered at_once;
+    fixture.runner.Start([](calc::Progress&) -> calc::Outcome { throw std::runtime_error("at once"); },
+                         at_once.Record());
+    QVERIFY(at_once.done);
+    QCOMPARE(thrown(at_once.outcome), QStringLiteral("at once"));
+
+    std::atomic<bool> go{false};
+    Delivered later;
+    fixture.runner.Start(
+        [&go](calc::Progress&) -> calc::Outcome {
+          while (!go) std::this_thread::yield();
+          throw std::runtime_error("later");
+        },
+        later.Record());
+    QVERIFY(fixture.runner.Running());
+    go = true;
+    PESKOLIN_QTRY(QTRY_VERIFY(later.done));
+    QCOMPARE(thrown(later.outcome), QStringLiteral("later"));
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+
+    Delivered after_cancel;
+    fixture.runner.Start(
+        [](calc::Progress& progress) -> calc::Outcome {
+          while (!progress.Cancelled()) std::this_thread::yield();
+          throw std::runtime_error("after the cancel");
+        },
+        after_cancel.Record());
+    QVERIFY(fixture.runner.Running());
+    fixture.runner.Cancel();
+    PESKOLIN_QTRY(QTRY_VERIFY(after_cancel.done));
+    QCOMPARE(after_cancel.outcome.kind, calc::Outcome::Kind::kCancelled);
+    QVERIFY(after_cancel.outcome.error == nullptr);
+    QVERIFY(!fixture.runner.Running());
+  }
+
+  // A thread the system refuses for an a^b: the usual error box says so,
+  // the window is left as it was, taking input, and the next a^b, once
+  // threads are given again, works.
+  void RefusedThreadIsReportedAndTheNextPowerWorks() {
+    Form form;
+    std::unique_ptr<ThreadsRefused> refused;
+    // The defaults come back as soon as the box shows, before anything else
+    // of the program might want a thread.
+    MessageCatcher messages([&refused](QWidget& open) {
+      if (refused != nullptr) refused->Lift();
+      CloseWindow(open);
+    });
+    form.Find<QCheckBox>("CheckBox1")->click();
+    form.Edit("Edit1")->setText(QStringLiteral("2"));
+    form.Edit("Edit2")->setText(QStringLiteral("10"));
+    refused = std::make_unique<ThreadsRefused>();
+    QCOMPARE(ThreadsRefused::Create(), EAGAIN);
+    Click(form, "Button1");
+    PESKOLIN_QTRY(QTRY_COMPARE(messages.Texts(), QStringList{RefusedThreadInErrorBox()}));
+    refused.reset();
+    QCOMPARE(ThreadsRefused::Create(), 0);
+    QCOMPARE(form.Edit("Edit3")->text(), QString());
+    QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    QVERIFY(form.Edit("Edit1")->isEnabled());
+    QVERIFY(form.Find("Button1")->isEnabled());
+
+    Click(form, "Button1");
+    QCOMPARE(form.Edit("Edit3")->text(), QStringLiteral("1024"));
+    QCOMPARE(messages.Texts().size(), 1);
   }
 
   // The worst-case a^b, cancelled with Esc once its bar has moved: nothing

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QProxyStyle>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -156,6 +158,20 @@ const CloseWay kCloseWays[] = {
      }},
 };
 
+// A style that puts icons on dialog buttons or not, whatever its base does.
+class ButtonIconsStyle final : public QProxyStyle {
+ public:
+  ButtonIconsStyle(const QString& base, bool icons) : QProxyStyle(base), icons_(icons) {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returned) const override {
+    if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return icons_ ? 1 : 0;
+    return QProxyStyle::styleHint(hint, option, widget, returned);
+  }
+
+ private:
+  bool icons_;
+};
+
 }  // namespace
 
 class MessagesTest : public QObject {
@@ -191,12 +207,22 @@ class MessagesTest : public QObject {
     QVERIFY(std::abs(seen.geometry.center().x() - screen.center().x()) <= 2);
     QVERIFY(std::abs(seen.geometry.center().y() - screen.center().y()) <= 2);
     // Wide enough for a window manager's title bar to show the caption
-    // whole beside four buttons, each at least a line wide.
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const QFontMetrics title(bold);
-    QVERIFY2(seen.geometry.width() >= title.horizontalAdvance(seen.title) + 4 * title.height(),
-             qPrintable(QString::number(seen.geometry.width())));
+    // whole in the application's font made bold and in GNOME's title font
+    // (Cantarell Bold 11 pt, or what fontconfig gives for it), which mutter
+    // centres between its buttons: two on either side (minimise and close),
+    // each a line and a half wide.
+    QFont application = QApplication::font();
+    application.setBold(true);
+    QFont gnome(QStringLiteral("Cantarell"));
+    gnome.setPointSize(11);
+    gnome.setBold(true);
+    for (const QFont& font : {application, gnome}) {
+      const QFontMetrics title(font);
+      QVERIFY2(seen.geometry.width() >= title.horizontalAdvance(seen.title) + 2 * 2 * (title.height() * 3 / 2),
+               qPrintable(QStringLiteral("%1 pixels wide, the caption %2 in %3 %4 pt")
+                              .arg(seen.geometry.width()).arg(title.horizontalAdvance(seen.title))
+                              .arg(QFontInfo(font).family()).arg(font.pointSizeF())));
+    }
   }
 
   // Each way of closing, on each window: the call returns, nothing modal
@@ -334,6 +360,50 @@ class MessagesTest : public QObject {
     QVERIFY(seen.ok_visible);
     QVERIFY(QRect(QPoint(0, 0), seen.frame.size()).contains(seen.ok_button));
     QVERIFY(seen.ok_button.top() >= seen.text_area.bottom());
+  }
+
+  // The OK buttons look alike in both windows: with the style's own icon
+  // where the style puts icons on dialog buttons (KDE's, and Qt's own styles
+  // under a desktop's platform theme), without one where it does not
+  // (GNOME's), as in every other dialog on that desktop.
+  void OkButtonsAlike_data() {
+    QTest::addColumn<int>("icons");  // the style's hint: 1 with icons, 0 without, -1 the style's own
+    QTest::newRow("the application's style") << -1;
+    QTest::newRow("dialog buttons with icons") << 1;
+    QTest::newRow("dialog buttons without icons") << 0;
+  }
+  void OkButtonsAlike() {
+    QFETCH(int, icons);
+    const QString style_name = QApplication::style()->name();
+    if (icons >= 0) QApplication::setStyle(new ButtonIconsStyle(style_name, icons == 1));
+    const auto restore = qScopeGuard([&] {
+      if (icons >= 0) QApplication::setStyle(style_name);
+    });
+    const bool style_icons = QApplication::style()->styleHint(QStyle::SH_DialogButtonBox_ButtonsHaveIcons) != 0;
+    const auto ok_icon = [](QWidget& open) {
+      const QAbstractButton* ok = OkButton(open);
+      return ok == nullptr || ok->icon().isNull() ? QImage() : ok->icon().pixmap(16).toImage();
+    };
+    QImage information_icon, box_icon;
+    {
+      MessageCatcher catcher([&](QWidget& open) {
+        information_icon = ok_icon(open);
+        peskolin_test::PressEnter(open);
+      });
+      app::ShowInformationMessage(calc::kDivisionByZeroMessage);
+    }
+    BoxCatcher box;
+    box.close = [&](QMessageBox& open) {
+      box_icon = ok_icon(open);
+      peskolin_test::PressEnter(open);
+    };
+    box.Show(calc::ErrorBoxText(calc::kOverflowMessage));
+    qInfo("style %s, dialog buttons with icons: %s; OK icon in the information message: %s, in the error box: %s",
+          qPrintable(style_name), style_icons ? "yes" : "no", information_icon.isNull() ? "none" : "yes",
+          box_icon.isNull() ? "none" : "yes");
+    QCOMPARE(!box_icon.isNull(), style_icons);
+    QCOMPARE(!information_icon.isNull(), style_icons);
+    QVERIFY(information_icon == box_icon);
   }
 
   void ShortTextsAreNotStretched() {

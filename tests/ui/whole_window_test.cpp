@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
+
 #include "ui/form1_layout.h"
 #include "ui/window_font.h"
 #include "ui_test_support.h"
@@ -21,7 +23,9 @@ using peskolin_test::Form;
 namespace {
 
 // What each set-up holds: the family fontconfig gives for sans-serif, and
-// the family the window must be drawn in ("" for none of the design ones).
+// the family the window must be drawn in: a design family, in which the
+// window has exactly its stored size, or another proportional one, in which
+// it grows with the font and never shrinks below that size.
 struct FontSetUp {
   const char* fixture;
   const char* sans_serif;
@@ -32,8 +36,17 @@ constexpr FontSetUp kSetUps[] = {
     {"design", "DejaVu Sans", "DejaVu Sans", "fonts-dejavu-core"},
     {"alternative", "Cantarell", "Cantarell", "fonts-cantarell"},
     {"noto", "Noto Sans", "DejaVu Sans", "fonts-noto-core"},
-    {"tall", "Nimbus Sans", "", "fonts-urw-base35"},
+    {"tall", "Nimbus Sans", "Nimbus Sans", "fonts-urw-base35"},
+    // fontconfig's own sans-serif is the monospaced one here.
+    {"liberation", "Liberation Mono", "Liberation Sans", "fonts-liberation"},
+    {"paratype", "PT Sans Caption", "PT Sans Caption", "fonts-paratype"},
 };
+
+bool IsDesignFamily(const QString& family) {
+  return std::any_of(ui::kDesignFamilies.begin(), ui::kDesignFamilies.end(), [&](std::string_view design) {
+    return family == QLatin1String(design.data(), static_cast<qsizetype>(design.size()));
+  });
+}
 
 // A family as QFontInfo names it, without the foundry it adds where two
 // foundries have the family ("Nimbus Sans [UKWN]").
@@ -96,14 +109,19 @@ class WholeWindowTest : public QObject {
     qInfo("window font %s, text height %d, layout scale %.3f, window %dx%d, pixel ratio %.2f",
           qPrintable(family), QFontMetrics(form.window.font()).height(), form.window.LayoutScale(),
           form.window.width(), form.window.height(), form.window.devicePixelRatioF());
-    if (*set_up->window_family != '\0') {
-      QCOMPARE(family, QLatin1String(set_up->window_family));
-      QCOMPARE(form.window.size(), QSize(ui::kForm1ClientWidth, ui::kForm1ClientHeight));
+    QVERIFY2(!QFontInfo(form.window.font()).fixedPitch(), qPrintable(family + QStringLiteral(" is monospaced")));
+    QCOMPARE(family, QLatin1String(set_up->window_family));
+    const QSize design(ui::kForm1ClientWidth, ui::kForm1ClientHeight);
+    if (IsDesignFamily(family)) {
+      QCOMPARE(form.window.size(), design);
     } else {
-      for (const std::string_view design : ui::kDesignFamilies) {
-        QVERIFY(!QFontDatabase::hasFamily(QString::fromLatin1(design.data(), design.size())));
+      for (const std::string_view name : ui::kDesignFamilies) {
+        QVERIFY(!QFontDatabase::hasFamily(QString::fromLatin1(name.data(), name.size())));
       }
-      QVERIFY(form.window.LayoutScale() > 1.1);
+      QVERIFY2(form.window.width() >= design.width() && form.window.height() >= design.height(),
+               qPrintable(QStringLiteral("window %1x%2, smaller than its design size %3x%4")
+                              .arg(form.window.width()).arg(form.window.height())
+                              .arg(design.width()).arg(design.height())));
     }
   }
 
