@@ -8,7 +8,8 @@
 // tree walked as a screen reader walks it; every object is asked once, and
 // every later question gets the one interface; no interface is made while
 // another is being made. And a field's character boxes, which the window's
-// interface lays out once a text, are where the field shows them.
+// interface lays out once a text, are where the field shows them; a
+// message's text is read by the lines it shows.
 #include <QAccessible>
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -230,6 +231,45 @@ class AccessibleInterfacesTest : public QObject {
       QVERIFY2(in_sight > 0, qPrintable(shown_case.text));
       QCOMPARE(faults, QStringList());
     }
+  }
+
+  // The about message's text view, read by lines as it shows them (the text
+  // wraps on the test's 800-pixel screen), its characters inside it, and
+  // never written into by a screen reader: it is read-only.
+  void MessageTextReadByItsShownLines() {
+    Form form;
+    QStringList lines;
+    QString whole;
+    QString after_edit;
+    bool characters_inside = false;
+    MessageCatcher catcher([&](QWidget& open) {
+      auto* view = open.findChild<QTextEdit*>();
+      QAccessibleInterface* accessible = view != nullptr ? QAccessible::queryAccessibleInterface(view) : nullptr;
+      if (accessible != nullptr && accessible->textInterface() != nullptr) {
+        QAccessibleTextInterface* text = accessible->textInterface();
+        whole = text->text(0, text->characterCount());
+        int start = 0;
+        int end = 0;
+        for (int offset = 0; offset < text->characterCount() && lines.size() < 10; offset = end) {
+          lines << text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+          if (end <= offset) break;
+        }
+        const QRect box = accessible->rect();
+        characters_inside = box.contains(text->characterRect(0)) &&
+                            box.contains(text->characterRect(text->characterCount() - 1));
+        accessible->editableTextInterface()->insertText(0, QStringLiteral("9"));
+        accessible->setText(QAccessible::Value, QStringLiteral("8"));
+        after_edit = view->toPlainText();
+      }
+      peskolin_test::PressEnter(open);
+    });
+    Click(form, "Image1");
+    PESKOLIN_QTRY(QTRY_COMPARE(catcher.seen.size(), std::size_t{1}));
+    QCOMPARE(whole, peskolin_test::Q(ui::kAboutMessage));
+    QVERIFY2(lines.size() > 1, qPrintable(lines.join(u'|')));
+    QCOMPARE(lines.join(QString()), whole);
+    QVERIFY(characters_inside);
+    QCOMPARE(after_edit, whole);
   }
 };
 
