@@ -202,6 +202,14 @@ class Button final : public WindowWidget {
   QAbstractButton& Control() const { return *static_cast<QAbstractButton*>(widget()); }
 };
 
+// A text control's state: its text selectable, editable unless read-only.
+QAccessible::State WithText(QAccessible::State state, bool read_only) {
+  state.readOnly = read_only;
+  state.editable = !read_only;
+  state.selectableText = true;
+  return state;
+}
+
 // The boundaries every text kind shares: the caret's offset (-2) as the
 // offset it stands for.
 class TextBoundaries : public QAccessibleTextInterface {
@@ -257,13 +265,7 @@ class LineEdit final : public WindowWidget,
     Edit().setText(checked);
   }
 
-  QAccessible::State state() const override {
-    QAccessible::State state = WindowWidget::state();
-    state.readOnly = Edit().isReadOnly();
-    state.editable = !Edit().isReadOnly();
-    state.selectableText = true;
-    return state;
-  }
+  QAccessible::State state() const override { return WithText(WindowWidget::state(), Edit().isReadOnly()); }
 
   QStringList actionNames() const override {
     if (!TakesInput(Edit())) return {};
@@ -495,62 +497,54 @@ class Label final : public Display {
   const QLabel& Text() const { return *static_cast<const QLabel*>(widget()); }
 };
 
-// The progress of a long a^b: its value among its steps.
-class ProgressBar final : public Display, public QAccessibleValueInterface {
+// A control with a value in a range, told as its value text too: `Base` is
+// the kind's interface, `Range` its widget (the value, minimum and maximum
+// of QProgressBar and QScrollBar alike).
+template <typename Base, typename Range>
+class Ranged : public Base, public QAccessibleValueInterface {
  public:
-  explicit ProgressBar(QProgressBar* bar) : Display(bar, QAccessible::ProgressBar) {
-    addControllingSignal(QStringLiteral("valueChanged(int)"));
+  Ranged(Range* range, QAccessible::Role role) : Base(range, role) {
+    this->addControllingSignal(QStringLiteral("valueChanged(int)"));
   }
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-    return Display::interface_cast(t);
+    return Base::interface_cast(t);
   }
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return QString::number(Bar().value());
-    return Display::text(t);
+    if (t == QAccessible::Value) return QString::number(Control().value());
+    return Base::text(t);
   }
 
-  QVariant currentValue() const override { return Bar().value(); }
-  QVariant maximumValue() const override { return Bar().maximum(); }
-  QVariant minimumValue() const override { return Bar().minimum(); }
+  QVariant currentValue() const override { return Control().value(); }
+  QVariant maximumValue() const override { return Control().maximum(); }
+  QVariant minimumValue() const override { return Control().minimum(); }
+
+ protected:
+  Range& Control() const { return *static_cast<Range*>(this->widget()); }
+};
+
+// The progress of a long a^b: its value among its steps.
+class ProgressBar final : public Ranged<Display, QProgressBar> {
+ public:
+  explicit ProgressBar(QProgressBar* bar) : Ranged(bar, QAccessible::ProgressBar) {}
+
   // Any value between is one; screen readers take the step for the digits
   // they say, and a hundredth of the range says whole per cents.
-  QVariant minimumStepSize() const override { return (Bar().maximum() - Bar().minimum()) / 100.0; }
+  QVariant minimumStepSize() const override { return (Control().maximum() - Control().minimum()) / 100.0; }
   void setCurrentValue(const QVariant&) override {}  // shown, not set
-
- private:
-  const QProgressBar& Bar() const { return *static_cast<const QProgressBar*>(widget()); }
 };
 
 // A scroll bar of the window or of a message's text view.
-class ScrollBar final : public WindowWidget, public QAccessibleValueInterface {
+class ScrollBar final : public Ranged<WindowWidget, QScrollBar> {
  public:
-  explicit ScrollBar(QScrollBar* bar) : WindowWidget(bar, QAccessible::ScrollBar) {
-    addControllingSignal(QStringLiteral("valueChanged(int)"));
-  }
+  explicit ScrollBar(QScrollBar* bar) : Ranged(bar, QAccessible::ScrollBar) {}
 
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
-    return WindowWidget::interface_cast(t);
-  }
-
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return QString::number(Bar().value());
-    return WindowWidget::text(t);
-  }
-
-  QVariant currentValue() const override { return Bar().value(); }
-  QVariant maximumValue() const override { return Bar().maximum(); }
-  QVariant minimumValue() const override { return Bar().minimum(); }
-  QVariant minimumStepSize() const override { return Bar().singleStep(); }
+  QVariant minimumStepSize() const override { return Control().singleStep(); }
   void setCurrentValue(const QVariant& value) override {
-    if (TakesInput(Bar())) Bar().setValue(value.toInt());
+    if (TakesInput(Control())) Control().setValue(value.toInt());
   }
-
- private:
-  QScrollBar& Bar() const { return *static_cast<QScrollBar*>(widget()); }
 };
 
 // A message's text view: read-only, several lines, read and selected as
@@ -580,11 +574,8 @@ class TextView final : public WindowWidget,
   }
 
   QAccessible::State state() const override {
-    QAccessible::State state = WindowWidget::state();
-    state.readOnly = View().isReadOnly();
-    state.editable = !View().isReadOnly();
+    QAccessible::State state = WithText(WindowWidget::state(), View().isReadOnly());
     state.multiLine = true;
-    state.selectableText = true;
     return state;
   }
 
