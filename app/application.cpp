@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/application.h"
 
+#include <QAccessible>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -9,6 +10,7 @@
 
 #include "app/shell.h"
 #include "calc/decimal_separator.h"
+#include "ui/window_accessibility.h"
 
 namespace app {
 
@@ -27,7 +29,12 @@ void LoadQtTranslations(QCoreApplication& application) {
   }
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  // Before any widget: each one's interface is then the program's from the
+  // first question on (Qt's own factory, installed with the application, is
+  // asked after it and never answers).
+  QAccessible::installFactory(&ui::WindowAccessible);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {

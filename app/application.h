@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The application object: Qt's QApplication with the two duties of our
-// shell that belong where Qt dispatches events.
+// The application object: Qt's QApplication with the window's accessible
+// interfaces (ui/window_accessibility.h), installed as it is made, and the
+// two duties of our shell that belong where Qt dispatches events.
 //
 // - notify: the outer net for an exception that escapes an event handler
 //   without passing through ApplicationShell::Dispatch (Qt's own widget code

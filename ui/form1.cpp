@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/form1.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -20,11 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "ui/accessible_screen_pixels.h"
 #include "ui/artwork.h"
 #include "ui/form1_layout.h"
 #include "ui/form1_style.h"
-#include "ui/gated_accessible.h"
 #include "ui/input_gate.h"
 #include "ui/key_filter.h"
 #include "ui/picture_button.h"
@@ -38,28 +34,8 @@
 
 namespace ui {
 
-namespace {
-
-// The main window is a scroll area (so that it scrolls when made small), and
-// Qt gives scroll areas the accessible role of a filler; screen readers
-// announce a window's title only for a window or frame, so Form1 is
-// presented as a window.
-QAccessibleInterface* Form1Accessible(const QString&, QObject* object) {
-  if (object == nullptr || !object->isWidgetType() || object->objectName() != ToQString(kForm1Name)) {
-    return nullptr;
-  }
-  return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-}
-
-}  // namespace
-
 TForm1::TForm1(calc::CalculatorState& state, Shell& shell, QWidget* parent)
     : QScrollArea(parent), state_(state), shell_(shell) {
-  // The screen pixels' factory last: it wraps what the others make.
-  static const bool accessible_factory_installed =
-      (QAccessible::installFactory(&Form1Accessible), QAccessible::installFactory(&GatedControlAccessible),
-       ReportScreenPixelsOnAccessibilityBus(), true);
-  (void)accessible_factory_installed;
   setObjectName(ToQString(kForm1Name));
   // Caption only: no system menu, no minimise, maximise or close button.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -11,7 +11,7 @@
 // Qt keeps the mouse and the keyboard to this rule itself (a disabled widget
 // gets neither, and a modal window blocks both for the windows behind it),
 // and its accessible actions for disabled buttons; the window's accessible
-// interfaces (gated_accessible.h) and its handler dispatch ask this for the
+// interfaces (window_accessibility.h) and its handler dispatch ask this for the
 // rest, so that nothing behind an open message changes either. The window
 // is not greyed out behind a message: only its controls' accessible actions
 // go, as a screen reader is told.

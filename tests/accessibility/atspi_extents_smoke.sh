@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The window's and the controls' places on the AT-SPI bus against the X
-# server's, under a scale (atspi_extents.py): the program with a native X
-# window for every widget, so that the X server has each control's box.
+# The window's, the controls', the context menu's and the message windows'
+# places on the AT-SPI bus against the X server's, under a scale
+# (atspi_extents.py): the program with a native X window for every widget,
+# so that the X server has each control's box.
 #
 # Environment: as for atspi_smoke.sh, and SCALING, one NAME=VALUE for the
 # program's environment that scales it (QT_SCALE_FACTOR=2, QT_FONT_DPI=144),
