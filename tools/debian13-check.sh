@@ -215,13 +215,20 @@ build_from_source() {
     sed -n "s/^dpkg-deb: building package/built/p" /build/build.log'
 }
 # same_packages <folder of a clean build> <folder of make package's>: where
-# both builds had the same tools (their .buildinfo's Installed-Build-Depends),
-# the packages are the same bytes; with other tools, not compared.
+# the tools both builds had are at the same versions (the packages both
+# .buildinfo list in Installed-Build-Depends), the packages are the same
+# bytes; a package only one build had installed must change nothing. With
+# other versions, not compared.
 same_packages() {
-  local deb result=0
-  tools() { sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ //p' "$1"/*.buildinfo; }
-  if ! cmp -s <(tools "$1") <(tools "$2"); then
-    echo "built with other tool versions than make package's build: not compared"
+  local deb result=0 other
+  tools() {
+    sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)).*/\1 \2/p' "$1"/*.buildinfo |
+      LC_ALL=C sort
+  }
+  other=$(LC_ALL=C join <(tools "$1") <(tools "$2") | awk '$2 != $3 { print "  " $0 }')
+  if [[ -n $other ]]; then
+    echo "not compared: these tools differ from make package's build (clean build, make package):"
+    head -n 10 <<<"$other"
     return 0
   fi
   for deb in "$1"/*.deb; do
