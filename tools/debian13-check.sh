@@ -198,11 +198,12 @@ build_from_source() {
   cp "$2"/peskolin_*.dsc "$2"/peskolin_*.tar.* "$1/build/source/"
   in_chroot "$1" 'set -e
     export DEBIAN_FRONTEND=noninteractive
+    installed() { dpkg-query -W -f="\${db:Status-Abbrev}\n" | grep -c "^ii"; }
+    echo "$(installed) packages in the minimal system"
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends build-essential >/dev/null
     apt-get build-dep -y -qq --no-install-recommends /build/source/peskolin_*.dsc >/dev/null
-    echo "$(dpkg-query -W -f="\${db:Status-Abbrev}\n" | grep -c "^ii") packages installed:" \
-         "the minimal system, build-essential, the Build-Depends and what they need"
+    echo "$(installed) with build-essential, the Build-Depends and what they need"
     useradd --system --home-dir /build --no-create-home builder
     chown -R builder: /build
     cd /build
