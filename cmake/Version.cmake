@@ -2,12 +2,13 @@
 # The project's version has one home, the newest entry of debian/changelog:
 # the package is native (its source package is this tree, and its version the
 # release's), so the package tools and the build read the same line.
-# peskolin_changelog_version(<var>) reads it before project(), and the
-# entry's date as PESKOLIN_RELEASE_DATE; the build then writes them out for
-# everything that shows them: the code's header (cmake/version.h.in) and,
-# from their sources, the manual pages and the AppStream entry (man/, data/).
-function(peskolin_changelog_version var)
-  set(changelog ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../debian/changelog)
+# peskolin_changelog_version(<changelog> <version var> <date var>) reads it
+# before project(), and the entry's date (YYYY-MM-DD); the build then writes
+# them out for everything that shows them: the code's header
+# (cmake/version.h.in) and, from their sources, the manual pages and the
+# AppStream entry (man/, data/). Also run in script mode by the test of its
+# readings (tests/configure/changelog_version.cmake).
+function(peskolin_changelog_version changelog version_var date_var)
   file(STRINGS ${changelog} top LIMIT_COUNT 1 ENCODING UTF-8)
   # The release is the leading dotted numbers: a distribution's own rebuild
   # (2.0+nmu1, 2.0+b1) is still release 2.0.
@@ -15,9 +16,8 @@ function(peskolin_changelog_version var)
     message(FATAL_ERROR "debian/changelog: its first line, '${top}', does not start "
                         "'peskolin (<numbers separated by dots>) '")
   endif()
-  set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
-  # The entry's date, as the AppStream release's date (YYYY-MM-DD): its
-  # trailer line, " -- name <address>  Tue, 22 Dec 2026 06:00:00 +0000".
+  set(${version_var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  # The entry's date, as the AppStream release's date: its trailer line, " -- name <address>  Tue, 22 Dec 2026 06:00:00 +0000".
   file(STRINGS ${changelog} trailer REGEX "^ -- " LIMIT_COUNT 1 ENCODING UTF-8)
   set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
   if(NOT trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
@@ -37,8 +37,7 @@ function(peskolin_changelog_version var)
   if(month LESS 10)
     set(month 0${month})
   endif()
-  set(PESKOLIN_RELEASE_DATE ${year}-${month}-${day} PARENT_SCOPE)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+  set(${date_var} ${year}-${month}-${day} PARENT_SCOPE)
 endfunction()
 
 # peskolin_version_header(<dir>): <dir>/peskolin_version.h for
