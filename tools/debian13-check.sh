@@ -258,9 +258,8 @@ status=0
 step "debootstrap" debootstrap --variant=minbase "$suite" "$root" "$mirror" \
   >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log" >&2; report; exit 1; }
 quick_installs "$root"
-step "copies of the fresh system" cp -a "$root" "$fresh"
-cp -a "$root" "$fresh_here"
-cp -a "$root" "$built"
+copies() { local copy; for copy in "$@"; do cp -a "$root" "$copy" || return; done; }
+step "copies of the fresh system" copies "$fresh" "$fresh_here" "$built"
 step "clean clones" git clone --quiet --no-hardlinks "$src" "$root/root/peskolin"
 git clone --quiet --no-hardlinks "$src" "$work/here"
 mount_system "$root"
