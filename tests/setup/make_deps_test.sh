@@ -10,16 +10,23 @@
 set -euo pipefail
 src=$1
 status=0
-while read -r target lists; do
-  # A target make does not know installs nothing: '' below, not an exit.
-  got=$(make -n -C "$src" --no-print-directory "$target" 2>/dev/null |
-        sed -n 's|^tools/install-deps.sh *||p' | head -n 1 || true)
-  if [[ "$got" == "$lists" ]]; then
-    echo "ok: make $target installs the lists: $lists"
+# first_of TARGET SED-SCRIPT: the first line of TARGET's dry run the script
+# prints. A target make does not know gives '', not an exit.
+first_of() {
+  make -n -C "$src" --no-print-directory "$1" 2>/dev/null | sed -n "$2" | head -n 1 || true
+}
+# expect TARGET WHAT EXPECTED GOT
+expect() {
+  if [[ "$4" == "$3" ]]; then
+    echo "ok: make $1 $2: $3"
   else
-    echo "FAIL: make $target installs the lists '$got', expected '$lists'" >&2
+    echo "FAIL: make $1 $2 '$4', expected '$3'" >&2
     status=1
   fi
+}
+
+while read -r target lists; do
+  expect "$target" "installs the lists" "$lists" "$(first_of "$target" 's|^tools/install-deps.sh *||p')"
 done <<'TABLE'
 run            build
 build          build
@@ -34,15 +41,8 @@ TABLE
 
 # The build folder and targets of each target's first build.
 while read -r target builds; do
-  got=$(make -n -C "$src" --no-print-directory "$target" 2>/dev/null |
-        sed -n 's|^\(.* \)\?cmake --build \([^ ]*\) -j [0-9]* --target \(.*\)|\2 \3|p' |
-        head -n 1 || true)
-  if [[ "$got" == "$builds" ]]; then
-    echo "ok: make $target builds: $builds"
-  else
-    echo "FAIL: make $target builds '$got', expected '$builds'" >&2
-    status=1
-  fi
+  expect "$target" builds "$builds" \
+    "$(first_of "$target" 's|^\(.* \)\?cmake --build \([^ ]*\) -j [0-9]* --target \(.*\)|\2 \3|p')"
 done <<'TABLE'
 run            build/dev peskolin
 check          build/dev tests-engine tests-window
