@@ -15,6 +15,9 @@ DEPS ?= build
 # (labels: tests/CMakeLists.txt).
 TARGETS ?= all
 LABELS ?=
+# The sub-makes (CMake's own, the steps' make calls) print no "Entering
+# directory" lines: GNU make turns them on by itself below the top level.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build run check test bench sanitize fuzz flags package clean debian13-check
 
@@ -29,6 +32,8 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(TARGETS)
 
+# Only the program and what it needs: no tests, no benchmarks.
+run: TARGETS = peskolin
 run: build
 	$(BUILD_DIR)/app/peskolin
 
@@ -39,11 +44,11 @@ test: build
 # The engine and window tests (no display, no test tools), after building
 # only what they run.
 check:
-	@$(MAKE) --no-print-directory build TARGETS='tests-engine tests-window'
+	@$(MAKE) build TARGETS='tests-engine tests-window'
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) -L '^(engine|window)$$'
 
 bench:
-	@$(MAKE) --no-print-directory build PRESET=release
+	@$(MAKE) build PRESET=release
 	build/release/bench/peskolin-bench
 
 # The engine, window and desktop (X server) tests built with
@@ -61,9 +66,9 @@ sanitize:
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/lsan.supp:print_suppressions=0 \
-	  $(MAKE) --no-print-directory test PRESET=asan DEPS='build test' \
+	  $(MAKE) test PRESET=asan DEPS='build test' \
 	    TARGETS='tests-engine tests-window tests-desktop' LABELS='engine|window|desktop'
-	@$(MAKE) --no-print-directory configure PRESET=tsan DEPS="build test"
+	@$(MAKE) configure PRESET=tsan DEPS="build test"
 	@TSAN_OPTIONS=$(TSAN_SETTINGS) cmake --build build/tsan -j $(JOBS) --target ui-tests
 	TSAN_OPTIONS=$(TSAN_SETTINGS) ctest --test-dir build/tsan --output-on-failure -j $(JOBS) -R '^($(subst $(eval) ,|,$(TSAN_TESTS)))$$'
 

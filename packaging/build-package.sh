@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the Debian package as Debian builds packages: dpkg-buildpackage,
-# binary only and unsigned, on a clean copy of the source tree (the files
-# git tracks or would track, as they are in the working tree; outside git,
-# everything but build/). debian/rules does the rest, and every file carries
-# the time of the newest debian/changelog entry (SOURCE_DATE_EPOCH, which
-# dpkg-buildpackage sets), so the same source gives the same bytes.
+# Builds the Debian source and binary packages as Debian builds packages:
+# dpkg-buildpackage, a full build (dpkg-source makes the source package, the
+# binary packages follow from the same copy), unsigned, on a clean copy of
+# the source tree (the files git tracks or would track, as they are in the
+# working tree; outside git, everything but build/). The package is native:
+# its source package is this tree, at the version of debian/changelog.
+# debian/rules does the rest. Every file of the copy, and so every file of
+# the source package and the binary packages, carries the time of the newest
+# debian/changelog entry (SOURCE_DATE_EPOCH, which dpkg-buildpackage sets),
+# so the same source gives the same bytes.
 #
-# Leaves in <output dir>: peskolin_<version>_amd64.deb, its -dbgsym package,
-# the .buildinfo and .changes, the build's log (peskolin_<version>_amd64.build,
-# as debuild names it) and built-from.txt, what the build was made from: the
-# tree's contents and the build tools' versions. When built-from.txt already
-# says the same, the packages there are the ones this tree makes, and nothing
-# is built again.
+# Leaves in <output dir>: the source package peskolin_<version>.dsc and
+# peskolin_<version>.tar.xz; peskolin_<version>_amd64.deb and its -dbgsym
+# package; the .buildinfo and the .changes, which lists all of them; the
+# build's log (peskolin_<version>_amd64.build, as debuild names it) and
+# built-from.txt, what the build was made from: the tree's contents and the
+# build tools' versions. When built-from.txt already says the same, the
+# packages there are the ones this tree makes, and nothing is built again.
 #
 #   build-package.sh <output dir>      (JOBS=n: parallel jobs, nproc otherwise)
 #   build-package.sh --copy <dir>      only makes the clean copy, in <dir>
@@ -62,7 +67,6 @@ built_from() {
 }
 
 version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
-upstream=${version%-*}
 arch=$(dpkg --print-architecture)
 stem=peskolin_${version}_$arch
 mkdir -p "$out"
@@ -70,17 +74,21 @@ mkdir -p "$out"
 exec 9>"$out/.lock"
 flock 9
 built_from >"$out/built-from.new"
-if [[ -f "$out/$stem.changes" && -f "$out/$stem.deb" ]] &&
+if [[ -f "$out/$stem.changes" && -f "$out/$stem.deb" && -f "$out/peskolin_$version.dsc" ]] &&
    cmp -s "$out/built-from.new" "$out/built-from.txt"; then
   rm "$out/built-from.new"
   echo "$out/$stem.deb is this tree's package already"
   exit 0
 fi
 
-# A fresh copy beside the outputs, where dpkg-buildpackage leaves them.
-rm -rf "$out/peskolin-$upstream" "$out"/peskolin*_"$version"_* "$out"/*-from.txt
-copy=$out/peskolin-$upstream
+# A fresh copy beside the outputs, where dpkg-buildpackage leaves them, its
+# files dated as the changelog's newest entry: dpkg-source only clamps later
+# times to it, and a checkout may be older.
+rm -rf "$out/peskolin-$version" "$out"/peskolin*_"$version"[._]* "$out"/*-from.txt
+copy=$out/peskolin-$version
 copy_tree "$copy"
+timestamp=$(dpkg-parsechangelog -l "$copy/debian/changelog" -S Timestamp)
+find "$copy" -exec touch --no-dereference --date="@$timestamp" {} +
 
 # The log starts, as the build daemons' logs do, with the build options:
 # blhc reads the number of parallel jobs there, to know how far apart a
@@ -91,7 +99,7 @@ export DEB_BUILD_OPTIONS
 log=$out/$stem.build
 echo "dpkg-buildpackage in $copy (log: $log)"
 echo "DEB_BUILD_OPTIONS=$DEB_BUILD_OPTIONS" >"$log"
-if ! (cd "$copy" && dpkg-buildpackage --build=binary --unsigned-source --unsigned-changes) \
+if ! (cd "$copy" && dpkg-buildpackage --build=full --unsigned-source --unsigned-changes) \
        >>"$log" 2>&1; then
   tail -n 60 "$log" >&2
   echo "build-package.sh: dpkg-buildpackage failed; the whole log is $log" >&2
@@ -99,4 +107,4 @@ if ! (cd "$copy" && dpkg-buildpackage --build=binary --unsigned-source --unsigne
 fi
 rm -rf "$copy"
 mv "$out/built-from.new" "$out/built-from.txt"
-ls "$out"/*_"$version"_"$arch".deb "$out/$stem.changes"
+ls "$out/peskolin_$version.dsc" "$out"/*_"$version"_"$arch".deb "$out/$stem.changes"

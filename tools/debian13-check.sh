@@ -9,15 +9,19 @@
 # with dpkg-buildpackage, builds it again under reprotest and runs lintian
 # and blhc on it), `make package` (which finds that package built already),
 # and `apt install ./build/package/peskolin_*.deb`, then autopkgtest on that
-# installed package. The package is also tested by autopkgtest in an
-# untouched copy of the fresh system, where apt installs what it and the
-# tests need without recommends, and then purged, leaving none of its files.
-# The package `make package` builds on this machine from the same commit (on
-# Debian 12, a Debian 12 package; the one `make test` built here is reused)
-# is tested the same way in a fresh system of this machine's own release,
-# and installed into another copy of the fresh Debian 13 system. Each step's
-# time is printed; the chroots' mounts go away on every exit, then the
-# chroots themselves.
+# installed package. The source package `make package` makes on this machine
+# from the same commit (the one `make test` made here is reused) is built
+# as Debian's build daemons build a source package, in a copy of the fresh
+# Debian 13 system and in a fresh system of this machine's own release
+# (Debian 12 here), each with only build-essential and the Build-Depends
+# (apt-get build-dep on the .dsc); where the two builds of a release had the
+# same tools, their packages must be those `make package` made, byte for
+# byte. Each of them is tested by autopkgtest in an untouched copy of its
+# fresh system, where apt installs what it and the tests need without
+# recommends, and then purged, leaving none of its files. This machine's own
+# package is also installed into another copy of the fresh Debian 13
+# system. Each step's time is printed; the chroots' mounts go away on every
+# exit, then the chroots themselves.
 #
 #   tools/debian13-check.sh            (as root; JOBS=n is passed to make test)
 # Environment: DEBIAN13_SUITE (trixie), DEBIAN13_MIRROR (read from the apt
@@ -73,7 +77,9 @@ chmod 0755 "$work"
 root=$work/root
 fresh=$work/fresh
 fresh_here=$work/fresh-here
+built=$work/built
 home=$work/home
+home_built=$work/home-built
 home_suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
 
 # Processes still running inside a chroot of ours (a test's leftover server)
@@ -97,7 +103,8 @@ unmount_all() {  # every mount below $work, the deepest first
 cleanup() {
   local status=$?
   [[ -z ${home_debootstrap:-} ]] || { kill "$home_debootstrap" 2>/dev/null; wait "$home_debootstrap" 2>/dev/null; }
-  stop_processes "$root"; stop_processes "$fresh"; stop_processes "$fresh_here"; stop_processes "$home"
+  local dir
+  for dir in "$root" "$fresh" "$fresh_here" "$built" "$home" "$home_built"; do stop_processes "$dir"; done
   unmount_all
   if awk -v w="$work/" 'index($5 "/", w) == 1 { found = 1 } END { exit !found }' /proc/self/mountinfo; then
     echo "debian13-check.sh: mounts left under $work; not removing it" >&2
@@ -180,6 +187,61 @@ no_recommends_then_purge() {
     [ -z "$left" ] || { echo "left behind by the purge: $left"; exit 1; }
     echo "$(echo "$files" | wc -l) files installed, none left after the purge"'
 }
+# build_from_source <chroot> <folder of the source package>: the binary
+# packages built from the .dsc there as Debian's build daemons build them: in
+# a system with build-essential and the package's Build-Depends only (apt-get
+# build-dep on the .dsc, no recommends), unpacked by dpkg-source and built by
+# an ordinary user with dpkg-buildpackage. The packages, the .buildinfo and
+# the log (build.log) stay in the chroot's /build.
+build_from_source() {
+  mkdir -p "$1/build/source"
+  cp "$2"/peskolin_*.dsc "$2"/peskolin_*.tar.* "$1/build/source/"
+  in_chroot "$1" 'set -e
+    export DEBIAN_FRONTEND=noninteractive
+    installed() { dpkg-query -W -f="\${db:Status-Abbrev}\n" | grep -c "^ii"; }
+    echo "$(installed) packages in the minimal system"
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends build-essential >/dev/null
+    apt-get build-dep -y -qq --no-install-recommends /build/source/peskolin_*.dsc >/dev/null
+    echo "$(installed) with build-essential, the Build-Depends and what they need"
+    useradd --system --home-dir /build --no-create-home builder
+    chown -R builder: /build
+    cd /build
+    runuser -u builder -- dpkg-source --no-check -x source/peskolin_*.dsc peskolin >unpack.log 2>&1 ||
+      { status=$?; cat unpack.log; exit $status; }
+    cd peskolin
+    runuser -u builder -- env HOME=/build DEB_BUILD_OPTIONS=parallel=${JOBS:-$(nproc)} \
+      dpkg-buildpackage -b -us -uc >/build/build.log 2>&1 ||
+      { status=$?; tail -n 40 /build/build.log; exit $status; }
+    sed -n "s/^dpkg-deb: building package/built/p" /build/build.log'
+}
+# same_packages <folder of a clean build> <folder of make package's>: where
+# the tools both builds had are at the same versions (the packages both
+# .buildinfo list in Installed-Build-Depends), the packages are the same
+# bytes; a package only one build had installed must change nothing. With
+# other versions, not compared.
+same_packages() {
+  local deb result=0 other
+  tools() {
+    sed -n '/^Installed-Build-Depends:/,/^[^ ]/s/^ \([^ ]*\) (= \([^)]*\)).*/\1 \2/p' "$1"/*.buildinfo |
+      LC_ALL=C sort
+  }
+  other=$(LC_ALL=C join <(tools "$1") <(tools "$2") | awk '$2 != $3 { print "  " $0 }')
+  if [[ -n $other ]]; then
+    echo "not compared: these tools differ from make package's build (clean build, make package):"
+    head -n 10 <<<"$other"
+    return 0
+  fi
+  for deb in "$1"/*.deb; do
+    if cmp -s "$deb" "$2/${deb##*/}"; then
+      echo "${deb##*/}: the same bytes as make package's"
+    else
+      echo "${deb##*/} is not make package's $2/${deb##*/}"
+      result=1
+    fi
+  done
+  return $result
+}
 install_fresh() {  # <chroot>: apt installs /root/packages/peskolin_*.deb and what it needs
   in_chroot "$1" 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./root/packages/peskolin_*.deb >/dev/null && peskolin --version'
 }
@@ -196,13 +258,14 @@ status=0
 step "debootstrap" debootstrap --variant=minbase "$suite" "$root" "$mirror" \
   >"$work/debootstrap.log" 2>&1 || { tail -n 20 "$work/debootstrap.log" >&2; report; exit 1; }
 quick_installs "$root"
-step "copies of the fresh system" cp -a "$root" "$fresh"
-cp -a "$root" "$fresh_here"
+copies() { local copy; for copy in "$@"; do cp -a "$root" "$copy" || return; done; }
+step "copies of the fresh system" copies "$fresh" "$fresh_here" "$built"
 step "clean clones" git clone --quiet --no-hardlinks "$src" "$root/root/peskolin"
 git clone --quiet --no-hardlinks "$src" "$work/here"
 mount_system "$root"
 mount_system "$fresh"
 mount_system "$fresh_here"
+mount_system "$built"
 # The fresh system of this machine's own release, made meanwhile.
 home_debootstrap=
 if [[ -n $home_suite ]]; then
@@ -224,17 +287,25 @@ if step "make package" in_chroot "$root" 'cd /root/peskolin && make package </de
     'cd /root/peskolin && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./build/package/peskolin_*.deb >/dev/null && peskolin --version' ||
     status=1
   put_packages "$root" "$root/root/peskolin/build/package" "$root/root/peskolin"
-  put_packages "$fresh" "$root/root/peskolin/build/package" "$root/root/peskolin"
-  groups+=(tested_there tested_fresh)
+  groups+=(tested_there)
 else
   status=1
 fi
 tested_there() { step "  autopkgtest there" autopkgtest_in "$root"; }
-tested_fresh() {
+# built_and_tested <release> <build chroot> <make package's folder> <chroot to
+# test in> <source tree>: this machine's source package built in the one,
+# its packages compared with make package's and tested in the other.
+built_and_tested() {
   local result=0
-  step "autopkgtest, fresh system" autopkgtest_in "$fresh" || result=1
-  step "  no recommends, purge" no_recommends_then_purge "$fresh" || result=1
+  step "$1: built from the .dsc" build_from_source "$2" "$work/here/build/package" || return 1
+  step "  same bytes as make package" same_packages "$2/build" "$3" || result=1
+  put_packages "$4" "$2/build" "$5"
+  step "  autopkgtest, fresh system" autopkgtest_in "$4" || result=1
+  step "  no recommends, purge" no_recommends_then_purge "$4" || result=1
   return $result
+}
+tested_fresh() {
+  built_and_tested "$suite" "$built" "$root/root/peskolin/build/package" "$fresh" "$root/root/peskolin"
 }
 
 # The same commit packaged on this machine, for its own release: the package
@@ -247,8 +318,9 @@ if step "make package on this machine" make -C "$work/here" --no-print-directory
   if [[ -n $home_debootstrap ]] && step "debootstrap $home_suite (made meanwhile)" wait "$home_debootstrap"; then
     home_debootstrap=
     quick_installs "$home"
+    cp -a "$home" "$home_built"
     mount_system "$home"
-    put_packages "$home" "$work/here/build/package" "$work/here"
+    mount_system "$home_built"
     groups+=(tested_home)
   else
     tail -n 20 "$work/debootstrap-$home_suite.log" >&2 || true
@@ -257,14 +329,13 @@ if step "make package on this machine" make -C "$work/here" --no-print-directory
   mkdir -p "$fresh_here/root/packages"
   cp "$work"/here/build/package/peskolin_*.deb "$fresh_here/root/packages/"
   groups+=(installed_here)
+  # The Debian 13 build of the same source package.
+  [[ " ${groups[*]} " != *" tested_there "* ]] || groups+=(tested_fresh)
 else
   status=1
 fi
 tested_home() {
-  local result=0
-  step "$home_suite: autopkgtest" autopkgtest_in "$home" || result=1
-  step "  no recommends, purge" no_recommends_then_purge "$home" || result=1
-  return $result
+  built_and_tested "$home_suite" "$home_built" "$work/here/build/package" "$home" "$work/here"
 }
 installed_here() { step "$home_suite's package on $suite" install_fresh "$fresh_here"; }
 
@@ -291,7 +362,12 @@ together() {
   done
   return $result
 }
-[[ ${#groups[@]} -eq 0 ]] || together "${groups[@]}" || status=1
+# In this order, whichever of them can run.
+ordered=()
+for group in tested_there tested_fresh tested_home installed_here; do
+  [[ " ${groups[*]} " != *" $group "* ]] || ordered+=("$group")
+done
+[[ ${#ordered[@]} -eq 0 ]] || together "${ordered[@]}" || status=1
 report
 exit $status
 }

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # What only this project knows about its package: it holds exactly the
-# installed tree under /usr, plus the copyright, changelog and lintian
-# overrides debhelper adds; it depends on the fonts the window's layout is
-# measured for, which no library reveals, and on no QtSvg (the artwork is
-# rendered at build time); and it recommends Qt's Russian texts and the
-# Wayland plug-in.
+# installed tree under /usr, plus the copyright and changelog debhelper
+# adds (a native package's changelog is changelog.gz); it depends on the
+# fonts the window's layout is measured for, which no library reveals, and
+# on no QtSvg (the artwork is rendered at build time); and it recommends
+# Qt's Russian texts and the Wayland plug-in.
 #
 #   package_contents_test.sh <package.deb> <expected file list>
 set -euo pipefail
@@ -15,8 +15,8 @@ status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
 diff -u <({ grep -v '^#' "$expected" | sed 's:^:usr/:'
-            printf '%s\n' usr/share/doc/peskolin/copyright usr/share/doc/peskolin/changelog.Debian.gz \
-                          usr/share/lintian/overrides/peskolin; } | LC_ALL=C sort) \
+            printf '%s\n' usr/share/doc/peskolin/copyright usr/share/doc/peskolin/changelog.gz
+          } | LC_ALL=C sort) \
         <(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's:^\./::' | LC_ALL=C sort) ||
   fail "the package's files differ from the installed tree under /usr and Debian's documents"
 
