@@ -83,8 +83,9 @@ fi
 
 # A fresh copy beside the outputs, where dpkg-buildpackage leaves them, its
 # files dated as the changelog's newest entry: dpkg-source only clamps later
-# times to it, and a checkout may be older.
-rm -rf "$out/peskolin-$version" "$out"/peskolin*_"$version"[._]* "$out"/*-from.txt
+# times to it, and a checkout may be older. What an earlier version left goes
+# too, or ./peskolin_*.deb would name two versions.
+rm -rf "$out"/peskolin[-_]* "$out"/*-from.txt
 copy=$out/peskolin-$version
 copy_tree "$copy"
 timestamp=$(dpkg-parsechangelog -l "$copy/debian/changelog" -S Timestamp)
