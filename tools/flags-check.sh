@@ -171,7 +171,7 @@ rm -f "$out"/*.failed
 
 start=$SECONDS
 echo "flags check: ${#names[@]} flag sets, $jobs jobs"
-make -k -j "$jobs" -f "$makefile" all || true
+make -k -j "$jobs" --no-print-directory -f "$makefile" all || true
 failed=0
 for n in "${names[@]}"; do
   if [ -e "$out/$n.failed" ]; then
