@@ -166,10 +166,9 @@ void TForm1::FollowApplicationStyle() {
   std::unique_ptr<QStyle> previous(style_);
   style_ = new Form1Style;
   style_->setParent(this);
-  for (const ControlLayout& layout : kForm1Controls) {
-    if (layout.kind == kEdit || layout.kind == kButton || layout.kind == kCheckBox) {
-      Control<QWidget>(layout.name.data())->setStyle(style_);
-    }
+  // Whichever controls NewControl gave the old proxy, and those alone.
+  for (QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (control->style() == previous.get()) control->setStyle(style_);
   }
   previous.reset();
   PlaceControls();
